@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Fuzzes every reader of outside bytes with libFuzzer under AddressSanitizer and UBSan (clang, the fuzz preset).
+#   scripts/fuzz.sh [seconds per target] [target ...]
+# Seeds come from the system's own writers (fuzz_seed_writer); the corpus grows in build/fuzz/corpus/<target>.
+# Findings go to build/fuzz/findings/<target>/: minimise one with
+#   build/fuzz/fuzzers/fuzz_<target> -minimize_crash=1 -runs=10000 <file>
+# and keep it in fuzz/regressions/<target>/, which ctest replays in the normal build. FUZZ_JOBS targets run at
+# once (default: one per core). Exits 1 when anything was found.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+shift || true
+
+scripts/install-deps.sh --fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+out=build/fuzz
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/targets/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+rm -rf "$out/seeds"
+"$out/fuzzers/fuzz_seed_writer" "$out/seeds" >/dev/null
+
+# The targets run side by side, one core each.
+run_target() {
+  local name="$1" seconds="$2" out="$3"
+  mkdir -p "$out/corpus/$name" "$out/findings/$name" "$out/logs"
+  local regressions=()
+  if [ -d "fuzz/regressions/$name" ]; then regressions=("fuzz/regressions/$name"); fi
+  if "$out/fuzzers/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+      -dict="fuzz/dict/$name.dict" -artifact_prefix="$out/findings/$name/" \
+      "$out/corpus/$name" "$out/seeds/$name" "${regressions[@]}" >"$out/logs/$name.log" 2>&1; then
+    echo "$name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$name.log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "$name: FINDING, see $out/logs/$name.log and $out/findings/$name/"
+  fi
+}
+export -f run_target
+printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$out" \
+  | tee "$out/summary.txt"
+! grep -q FINDING "$out/summary.txt"
