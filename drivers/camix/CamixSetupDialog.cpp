@@ -1,0 +1,155 @@
+#include "camix/CamixSetupDialog.h"
+
+#include "camix/CamixCamera.h"
+#include "ui/ModalDialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+using ColourValues = std::map<std::string, int>;
+
+ColourValues CurrentColours(const CamixCamera& camera)
+{
+    ColourValues values;
+    for (const CamixColourControl& control : camera.ColourControls())
+        values[control.label] = control.value;
+    return values;
+}
+
+void ApplyColours(CamixCamera& camera, const ColourValues& values)
+{
+    for (const auto& [label, value] : values)
+        camera.SetColourControl(label, value);
+}
+
+// Restarts the camera in `size`, keeping its colour settings (a new pipeline starts from the device's own).
+void Restart(CamixCamera& camera, CamixSize size, const std::function<void()>& formatChanged)
+{
+    const ColourValues colours = CurrentColours(camera);
+    const CamixSize before{camera.Width(), camera.Height()};
+    if (!camera.Rebuild(size))
+        return;
+    ApplyColours(camera, colours);
+    const CamixSize now{camera.Width(), camera.Height()};
+    camera.WriteDimension(now);
+    if (!(now == before) && formatChanged)
+        formatChanged();
+}
+
+QDialogButtonBox* OkCancel(QDialog& dialog)
+{
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+void RunFormatPage(QDialog& owner, CamixCamera& camera, const std::function<void()>& formatChanged)
+{
+    const std::vector<CamixSize> sizes = camera.OfferedSizes();
+    if (sizes.empty())
+        return;
+    QDialog page(&owner);
+    page.setObjectName(QStringLiteral("VideoFormatPage"));
+    page.move(30, 30);
+    auto* layout = new QVBoxLayout(&page);
+    auto* combo = new QComboBox(&page);
+    combo->setObjectName(QStringLiteral("sizeCombo"));
+    const CamixSize current{camera.Width(), camera.Height()};
+    for (const CamixSize size : sizes) {
+        combo->addItem(QStringLiteral("%1 x %2").arg(size.width).arg(size.height),
+                       QList<QVariant>{size.width, size.height});
+        if (size == current)
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+    layout->addWidget(combo);
+    layout->addWidget(OkCancel(page));
+    if (RunModal(page) != QDialog::Accepted)
+        return;
+    const QList<QVariant> chosen = combo->currentData().toList();
+    if (chosen.size() != 2)
+        return;
+    Restart(camera, CamixSize{chosen[0].toInt(), chosen[1].toInt()}, formatChanged);
+}
+
+void RunColourPage(QDialog& owner, CamixCamera& camera)
+{
+    const std::vector<CamixColourControl> controls = camera.ColourControls();
+    if (controls.empty())
+        return;
+    QDialog page(&owner);
+    page.setObjectName(QStringLiteral("ColorControlPage"));
+    page.move(30, 30);
+    auto* layout = new QVBoxLayout(&page);
+    ColourValues before;
+    for (const CamixColourControl& control : controls) {
+        before[control.label] = control.value;
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromStdString(control.label), &page));
+        auto* slider = new QSlider(Qt::Horizontal, &page);
+        slider->setObjectName(QString::fromStdString(control.label));
+        slider->setRange(control.minimum, control.maximum);
+        slider->setValue(control.value);
+        // The camera follows the slider at once, so the operator sees the effect on the live image.
+        QObject::connect(slider, &QSlider::valueChanged, &page,
+                         [&camera, label = control.label](int value) { camera.SetColourControl(label, value); });
+        row->addWidget(slider);
+        layout->addLayout(row);
+    }
+    layout->addWidget(OkCancel(page));
+    if (RunModal(page) != QDialog::Accepted)
+        ApplyColours(camera, before);
+}
+
+}  // namespace
+
+void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& formatChanged)
+{
+    const CamixSize openedSize{camera.Width(), camera.Height()};
+    const ColourValues openedColours = CurrentColours(camera);
+
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("CUISelectDeviceDlg"));
+    dialog.setWindowTitle(QStringLiteral("Device Property"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* name = new QLabel(QString::fromStdString(camera.ModelName()), &dialog);
+    name->setObjectName(QStringLiteral("deviceName"));
+    layout->addWidget(name);
+    auto* pages = new QHBoxLayout;
+    auto* format = new QPushButton(QStringLiteral("Video Format"), &dialog);
+    format->setObjectName(QStringLiteral("videoFormatButton"));
+    auto* colour = new QPushButton(QStringLiteral("Color Control"), &dialog);
+    colour->setObjectName(QStringLiteral("colorControlButton"));
+    pages->addWidget(format);
+    pages->addWidget(colour);
+    layout->addLayout(pages);
+    layout->addWidget(OkCancel(dialog));
+    QObject::connect(format, &QPushButton::clicked, &dialog,
+                     [&] { RunFormatPage(dialog, camera, formatChanged); });
+    QObject::connect(colour, &QPushButton::clicked, &dialog, [&] { RunColourPage(dialog, camera); });
+
+    if (RunModal(dialog) == QDialog::Accepted)
+        return;
+    // Any other way out restarts the stream as it was when the dialog opened.
+    const CamixSize beforeRestart{camera.Width(), camera.Height()};
+    if (openedSize.width <= 0 || !camera.Rebuild(openedSize))
+        return;
+    ApplyColours(camera, openedColours);
+    const CamixSize now{camera.Width(), camera.Height()};
+    camera.WriteDimension(now);
+    if (!(now == beforeRestart) && formatChanged)
+        formatChanged();
+}
