@@ -1,13 +1,15 @@
 // How accurately the automatic tools find edges, as a table (not timed): pictures rendered from exact geometry (a
 // Gaussian-blurred step integrated over each pixel, 4 x 4 samples, plus Gaussian noise), each tool run from rough
 // clicks as a user makes them, RMS errors per condition over many placements. Beside each tool, on the same pixels
-// and the same drawn geometry: two references, per profile a gradient peak with parabolic interpolation and a
-// least-squares erf edge fit (bilinear samples, no grid), through a least-squares line or circle (the circles
-// robust: three rounds on the points within 2 px); the tool's own zero crossings before they are put on the sample
-// grid, through the tool's own fit ("off-grid": what the grid rule costs); and the Cramer-Rao bound for that blur,
-// contrast and noise, with one row of pixels per profile (pixel integration adds 1/12 to the blur's variance).
-// The tools keep their own rules (positions on the sample grid, the pixel that holds the point, zero crossings of
-// squared values, 20-pixel profiles): the gap between "off-grid" and the references is what the other rules cost.
+// and the same drawn geometry: the tool's own analyser on the tool's own profiles with its rules given up one after
+// another, through the tool's own fit: the zero crossings before they are put on the sample grid ("off-grid"),
+// then also samples read between pixel centres instead of from the pixel that holds the point ("+bilinear"), then
+// also the crossings of the plain second difference instead of the squared one ("+plain"); each rung against the
+// one before is what that rule costs. Then two references, per profile a gradient peak with parabolic
+// interpolation and a least-squares erf edge fit (bilinear samples, no grid; as long as the tools' profiles),
+// through a least-squares line or circle (the circles robust: three rounds on the points within 2 px); and the
+// Cramer-Rao bound for that blur, contrast and noise, with one row of pixels per profile (pixel integration adds
+// 1/12 to the blur's variance).
 // Usage: autoedge_accuracy [placements per condition, default 20] [line | circle | angle | arc: those rows only]
 #include "gobjects/CQvGObject.h"
 #include "gobjects/CQvGObjectContainer.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,15 +55,16 @@ struct Condition
     bool secondEdge = false;
 };
 
-CQvImage Render(const Signed& distance, const Condition& c, std::mt19937& random)
+CQvImage Render(const Signed& distance, const Condition& c, std::mt19937& random, int width = kWidth,
+                int height = kHeight)
 {
     CQvImage image;
-    image.Create(c.colour ? QV_RGB24 : QV_GRAY8, kWidth, kHeight, 0);
+    image.Create(c.colour ? QV_RGB24 : QV_GRAY8, width, height, 0);
     std::normal_distribution<double> noise(0.0, c.cnr > 0 ? kContrast / c.cnr : 1.0);
     std::normal_distribution<double> noEdgeNoise(0.0, 20.0);
     const int bytes = image.GetBitsPerPixel() / 8;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             double share = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
@@ -99,8 +103,8 @@ double Bilinear(const CQvImage& image, double x, double y)
 {
     x -= 0.5;
     y -= 0.5;
-    const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, kWidth - 2);
-    const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, kHeight - 2);
+    const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, image.GetWidth() - 2);
+    const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, image.GetHeight() - 2);
     const double fx = x - x0, fy = y - y0;
     auto at = [&](int px, int py) { return static_cast<double>(image.GetPixel(px, py)[0]); };
     return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
@@ -231,23 +235,31 @@ _RPOINT ToPoint(CPoint p)
 }
 
 std::vector<CEdgeProfile::Segment> LineSegments(_RPOINT q0, _RPOINT q1);
-void ToolPoints(const CQvImage& image, const std::vector<CEdgeProfile::Segment>& segments, std::vector<_RPOINT>& onGrid,
-                std::vector<_RPOINT>& offGrid);
+// The tool's edge points with its rules given up one after another: the sample grid (off-grid), then the pixel
+// that holds the point (bilinear samples), then the squares (the plain second difference's crossings). Each rung
+// against the one before is what that rule costs.
+struct RuleLadder
+{
+    std::vector<_RPOINT> offGrid, bilinear, plain;
+};
+
+RuleLadder LadderPoints(const CQvImage& image, const std::vector<CEdgeProfile::Segment>& segments);
 bool RobustLine(const std::vector<_RPOINT>& points, _RPOINT& a, _RPOINT& b);
 
 void LineRows(int placements)
 {
     std::printf("\nAutomatic line (edge through the picture's centre, rough clicks within 6 px, 120 px long)\n");
-    std::printf("%-5s %-5s %-6s %-4s | %-22s | %-20s | %-22s | %-22s | %s\n", "blur", "C/N", "image", "pol",
-                "tool offset/angle fail", "off-grid off/angle", "grad-peak off/angle", "erf-fit off/angle",
-                "CRB offset");
+    std::printf("%-5s %-5s %-6s %-4s | %-22s | %-20s | %-20s | %-20s | %-22s | %-22s | %s\n", "blur", "C/N", "image", "pol",
+                "tool offset/angle fail", "off-grid off/angle", "+bilinear off/angle", "+plain off/angle",
+                "grad-peak off/angle", "erf-fit off/angle", "CRB offset");
     std::mt19937 random(7);
     for (double blur : {0.5, 1.0, 2.0, 3.0})
         for (double cnr : {100.0, 30.0, 10.0, 5.0, 0.0})
             for (bool colour : {false, true})
                 for (bool rising : {true, false}) {
                     const Condition condition{blur, cnr, colour, rising};
-                    Rms toolOffset, toolAngle, gridOffset, gridAngle, peakOffset, peakAngle, erfOffset, erfAngle;
+                    Rms toolOffset, toolAngle, peakOffset, peakAngle, erfOffset, erfAngle;
+                    std::array<Rms, 3> rungOffset, rungAngle;
                     for (int k = 0; k < placements; ++k) {
                         std::uniform_real_distribution<double> u(-1, 1);
                         const double degrees = 90 * u(random) + 90;  // 0..180
@@ -275,13 +287,14 @@ void LineRows(int placements)
                         }
                         if (cnr <= 0)
                             continue;
-                        std::vector<_RPOINT> onGrid, offGrid;
-                        ToolPoints(image, LineSegments(ToPoint(a), ToPoint(b)), onGrid,
-                                   offGrid);
-                        _RPOINT g0{}, g1{};
-                        if (RobustLine(offGrid, g0, g1)) {
-                            FitLine({g0, g1}, cx, cy, degrees, offset, angle);
-                            gridOffset.Add(offset), gridAngle.Add(AngleError(angle, degrees));
+                        const RuleLadder ladder = LadderPoints(image, LineSegments(ToPoint(a), ToPoint(b)));
+                        const std::vector<_RPOINT>* rungs[] = {&ladder.offGrid, &ladder.bilinear, &ladder.plain};
+                        for (size_t r = 0; r < 3; ++r) {
+                            _RPOINT g0{}, g1{};
+                            if (RobustLine(*rungs[r], g0, g1)) {
+                                FitLine({g0, g1}, cx, cy, degrees, offset, angle);
+                                rungOffset[r].Add(offset), rungAngle[r].Add(AngleError(angle, degrees));
+                            }
                         }
                         // The references: profiles every 5 px along the drawn line, 21 samples across it.
                         const double len = std::hypot(b.x - a.x, b.y - a.y);
@@ -313,9 +326,10 @@ void LineRows(int placements)
                                     colour ? "colour" : "grey", rising ? "up" : "down", toolOffset.failed, placements);
                         continue;
                     }
-                    std::printf("%-5.1f %-5s %-6s %-4s | %6.3f px %6.3f deg %2d | %6.3f px %6.3f deg | %6.3f px %6.3f deg  | %6.3f px %6.3f deg  | %6.3f px\n",
+                    std::printf("%-5.1f %-5s %-6s %-4s | %6.3f px %6.3f deg %2d | %6.3f px %6.3f deg | %6.3f px %6.3f deg | %6.3f px %6.3f deg | %6.3f px %6.3f deg  | %6.3f px %6.3f deg  | %6.3f px\n",
                                 blur, cnrText, colour ? "colour" : "grey", rising ? "up" : "down", toolOffset.Value(),
-                                toolAngle.Value(), toolOffset.failed, gridOffset.Value(), gridAngle.Value(),
+                                toolAngle.Value(), toolOffset.failed, rungOffset[0].Value(), rungAngle[0].Value(),
+                                rungOffset[1].Value(), rungAngle[1].Value(), rungOffset[2].Value(), rungAngle[2].Value(),
                                 peakOffset.Value(), peakAngle.Value(),
                                 erfOffset.Value(), erfAngle.Value(), LineOffsetBound(blur, cnr, 24));
                 }
@@ -363,23 +377,33 @@ std::vector<CEdgeProfile::Segment> CircleSegments(CPoint a, CPoint b)
     return segments;
 }
 
-// The first step of each profile as the tools take it (on the sample grid) and where the analyser's zero crossing
-// lies between the samples (off the grid).
-void ToolPoints(const CQvImage& image, const std::vector<CEdgeProfile::Segment>& segments, std::vector<_RPOINT>& onGrid,
-                std::vector<_RPOINT>& offGrid)
+// Where the analyser's first zero crossing of each profile lies between the samples (off the sample grid), the
+// profile sampled and its differences taken as asked.
+std::vector<_RPOINT> CrossingPoints(const CQvImage& image, const std::vector<CEdgeProfile::Segment>& segments,
+                                    CGreyPixels::Sampling sampling, bool squared)
 {
-    const CGreyPixels grey(&image);
+    const CGreyPixels grey(&image, sampling);
     CEdgeProfile profile;
+    profile.SetSquaredCrossings(squared);
+    std::vector<_RPOINT> points;
     for (const CEdgeProfile::Segment& s : segments) {
         _RPOINT edge{};
         if (!profile.PrCreate(grey, s.start, s.end) || !profile.FindSinglePoint(edge))
             continue;
-        onGrid.push_back(edge);
         const double along = static_cast<float>(GetLineAngle(profile.GetStart().x, profile.GetStart().y,
                                                              profile.GetEnd().x, profile.GetEnd().y));
         const double c = profile.GetStepCentres().front();
-        offGrid.push_back({profile.GetStart().x + c * std::cos(along), profile.GetStart().y + c * std::sin(along)});
+        points.push_back({profile.GetStart().x + c * std::cos(along), profile.GetStart().y + c * std::sin(along)});
     }
+    return points;
+}
+
+RuleLadder LadderPoints(const CQvImage& image, const std::vector<CEdgeProfile::Segment>& segments)
+{
+    using Sampling = CGreyPixels::Sampling;
+    return {CrossingPoints(image, segments, Sampling::kHoldingPixel, true),
+            CrossingPoints(image, segments, Sampling::kBilinear, true),
+            CrossingPoints(image, segments, Sampling::kBilinear, false)};
 }
 
 // The robust line the automatic line fits, through points.
@@ -521,15 +545,16 @@ const char* CnrText(double cnr, char (&buffer)[16])
 void CircleRows(int placements)
 {
     std::printf("\nAutomatic circle (radius 50, drawn rim 2-10 px outside the disc, diameter ends within 4 px)\n");
-    std::printf("centre / radius RMS in px; off-grid: the tool's own crossings before they are put on the sample grid\n");
-    std::printf("%-5s %-5s %-6s | %-22s | %-15s | %-15s | %-15s | %s\n", "blur", "C/N", "image", "tool centre radius fail",
-                "off-grid", "grad-peak", "erf-fit", "CRB");
+    std::printf("centre / radius RMS in px; the tool's rules given up one by one: off-grid, +bilinear, +plain\n");
+    std::printf("%-5s %-5s %-6s | %-22s | %-15s | %-15s | %-15s | %-15s | %-15s | %s\n", "blur", "C/N", "image",
+                "tool centre radius fail", "off-grid", "+bilinear", "+plain", "grad-peak", "erf-fit", "CRB");
     std::mt19937 random(11);
     for (double blur : {0.5, 1.0, 2.0, 3.0})
         for (double cnr : {100.0, 30.0, 10.0, 5.0})
             for (bool colour : {false, true}) {
                 const Condition condition{blur, cnr, colour, true};
-                Rms centre, radius, gridC, gridR, peakC, peakR, erfC, erfR;
+                Rms centre, radius, peakC, peakR, erfC, erfR;
+                std::array<Rms, 3> rungC, rungR;
                 double boundC = 0, boundR = 0;
                 std::uniform_real_distribution<double> u(-1, 1);
                 for (int k = 0; k < placements; ++k) {
@@ -550,8 +575,8 @@ void CircleRows(int placements)
                         ++centre.failed;
                     }
                     const std::vector<CEdgeProfile::Segment> segments = CircleSegments(a, b);
-                    std::vector<_RPOINT> onGrid, offGrid, peaks, fits;
-                    ToolPoints(disc, segments, onGrid, offGrid);
+                    std::vector<_RPOINT> peaks, fits;
+                    const RuleLadder ladder = LadderPoints(disc, segments);
                     RadialReferences(disc, segments, peaks, fits);
                     auto add = [&](const std::vector<_RPOINT>& points, Rms& c, Rms& rad) {
                         _RPOINT fc{};
@@ -562,7 +587,9 @@ void CircleRows(int placements)
                         c.Add(std::hypot(fc.x - cx, fc.y - cy));
                         rad.Add(fr - r);
                     };
-                    add(offGrid, gridC, gridR);
+                    add(ladder.offGrid, rungC[0], rungR[0]);
+                    add(ladder.bilinear, rungC[1], rungR[1]);
+                    add(ladder.plain, rungC[2], rungR[2]);
                     add(peaks, peakC, peakR);
                     add(fits, erfC, erfR);
                     std::vector<double> phi;
@@ -573,44 +600,61 @@ void CircleRows(int placements)
                     boundC += bc * bc / placements, boundR += br * br / placements;
                 }
                 char buffer[16];
-                std::printf("%-5.1f %-5s %-6s | %6.3f %6.3f px %2d     | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px\n",
+                std::printf("%-5.1f %-5s %-6s | %6.3f %6.3f px %2d     | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px | %6.3f %6.3f px\n",
                             blur, CnrText(cnr, buffer), colour ? "colour" : "grey", centre.Value(), radius.Value(),
-                            centre.failed, gridC.Value(), gridR.Value(), peakC.Value(), peakR.Value(), erfC.Value(),
+                            centre.failed, rungC[0].Value(), rungR[0].Value(), rungC[1].Value(), rungR[1].Value(),
+                            rungC[2].Value(), rungR[2].Value(), peakC.Value(), peakR.Value(), erfC.Value(),
                             erfR.Value(), std::sqrt(boundC), std::sqrt(boundR));
             }
 }
 
-void AngleRows(int placements)
+// The automatic angle on a 30-degree wedge: first with its lower edge along the pixel rows, where the pixel that
+// holds each sample costs most (every profile across that edge reads the same rows, so each edge point is off by
+// where its profile starts within a pixel, and that changes along a line drawn almost but not quite along the
+// rows), then turned by a random angle per placement.
+void AngleRows(int placements, bool turned)
 {
-    std::printf("\nAutomatic angle (30-degree wedge; lines of 110 and 90 px drawn 40-150 px from the vertex, clicks within 3 px)\n");
-    std::printf("RMS and mean (bias) of the value in degrees; off-grid: the tool's own crossings before they are put on the\n"
-                "sample grid, through the same robust fit\n");
-    std::printf("%-5s %-5s %-6s | %-23s | %-15s | %-15s | %-15s | %s\n", "blur", "C/N", "image", "tool rms mean fail",
-                "off-grid", "grad-peak", "erf-fit", "CRB");
-    std::mt19937 random(13);
+    if (turned)
+        std::printf("\nThe same wedge turned by a random angle (0-360 degrees) per placement\n");
+    else
+        std::printf("\nAutomatic angle (30-degree wedge, lower edge along the pixel rows; lines of 110 and 90 px drawn 40-150 px\n"
+                    "from the vertex, clicks within 3 px). RMS and mean (bias) of the value in degrees; the tool's rules given up\n"
+                    "one by one (off-grid, +bilinear, +plain), each through the tool's robust fit\n");
+    std::printf("%-5s %-5s %-6s | %-23s | %-15s | %-15s | %-15s | %-15s | %-15s | %s\n", "blur", "C/N", "image",
+                "tool rms mean fail", "off-grid", "+bilinear", "+plain", "grad-peak", "erf-fit", "CRB");
+    // A turned wedge needs room for its lines in every direction from the vertex.
+    const int size = turned ? 220 : 0;
+    std::mt19937 random(turned ? 19 : 13);
     for (double blur : {0.5, 1.0, 2.0, 3.0})
         for (double cnr : {100.0, 30.0, 10.0, 5.0})
             for (bool colour : {false, true}) {
                 const Condition condition{blur, cnr, colour, true};
-                Rms tool, grid, peak, erf;
-                double toolMean = 0, gridMean = 0, peakMean = 0, erfMean = 0;
+                Rms tool, peak, erf;
+                std::array<Rms, 3> rung;
+                double toolMean = 0, peakMean = 0, erfMean = 0;
+                std::array<double, 3> rungMean{};
                 std::uniform_real_distribution<double> u(-1, 1);
                 for (int k = 0; k < placements; ++k) {
-                    // A wedge: the horizontal edge y = wy and the edge at 30 degrees through (wx, wy).
-                    const double wx = 30.2 + u(random), wy = 100.4 + u(random);
+                    // The vertex and the directions of the two edges (screen: y down, angles counter-clockwise).
+                    const double turn = turned ? M_PI * (u(random) + 1) : 0.0;
+                    const double wx = (turned ? 110.2 - 55 * std::cos(turn + M_PI / 12) : 30.2) + u(random);
+                    const double wy = (turned ? 110.4 + 55 * std::sin(turn + M_PI / 12) : 100.4) + u(random);
+                    const double d1x = std::cos(turn), d1y = -std::sin(turn);
+                    const double d2x = std::cos(turn + M_PI / 6), d2y = -std::sin(turn + M_PI / 6);
+                    // Inside the wedge: on the second edge's side of the first and the first's side of the second.
                     const Signed wedge = [=](double x, double y) {
-                        const double below = wy - y;
-                        const double side = (x - wx) * std::sin(M_PI / 6) - (wy - y) * std::cos(M_PI / 6);
-                        return std::min(below, side);
+                        const double first = (x - wx) * -d1y + (y - wy) * d1x;
+                        const double second = (x - wx) * d2y - (y - wy) * d2x;
+                        return std::min(-first, -second);
                     };
-                    CQvImage picture = Render(wedge, condition, random);
-                    auto jitter = [&](double x, double y) {
-                        return CPoint(static_cast<int>(std::lround(x + 3 * u(random))),
-                                      static_cast<int>(std::lround(y + 3 * u(random))));
+                    CQvImage picture = turned ? Render(wedge, condition, random, size, size)
+                                              : Render(wedge, condition, random);
+                    auto at = [&](double dx, double dy, double reach) {
+                        return CPoint(static_cast<int>(std::lround(wx + reach * dx + 3 * u(random))),
+                                      static_cast<int>(std::lround(wy + reach * dy + 3 * u(random))));
                     };
-                    const CPoint c0 = jitter(wx + 40, wy), c1 = jitter(wx + 150, wy),
-                                 c2 = jitter(wx + 140 * std::cos(M_PI / 6), wy - 140 * 0.5),
-                                 c3 = jitter(wx + 50 * std::cos(M_PI / 6), wy - 50 * 0.5);
+                    const CPoint c0 = at(d1x, d1y, 40), c1 = at(d1x, d1y, 150), c2 = at(d2x, d2y, 140),
+                                 c3 = at(d2x, d2y, 50);
                     const std::vector<_RPOINT> lines = RunTool(picture, SHAPE_AUTO_ANGLE, {c0, c1, c2, c3});
                     if (lines.size() == 4) {
                         const double e = LinesAngle(lines[0], lines[1], lines[2], lines[3]) - 30;
@@ -619,14 +663,18 @@ void AngleRows(int placements)
                     } else {
                         ++tool.failed;
                     }
-                    std::vector<_RPOINT> on1, off1, on2, off2;
-                    ToolPoints(picture, LineSegments(ToPoint(c0), ToPoint(c1)), on1, off1);
-                    ToolPoints(picture, LineSegments(ToPoint(c2), ToPoint(c3)), on2, off2);
-                    _RPOINT a0, a1, b0, b1;
-                    if (RobustLine(off1, a0, a1) && RobustLine(off2, b0, b1)) {
-                        const double e = LinesAngle(a0, a1, b0, b1) - 30;
-                        grid.Add(e);
-                        gridMean += e;
+                    const RuleLadder first = LadderPoints(picture, LineSegments(ToPoint(c0), ToPoint(c1)));
+                    const RuleLadder second = LadderPoints(picture, LineSegments(ToPoint(c2), ToPoint(c3)));
+                    const std::vector<_RPOINT>* rungs[3][2] = {{&first.offGrid, &second.offGrid},
+                                                               {&first.bilinear, &second.bilinear},
+                                                               {&first.plain, &second.plain}};
+                    for (size_t r = 0; r < 3; ++r) {
+                        _RPOINT a0, a1, b0, b1;
+                        if (RobustLine(*rungs[r][0], a0, a1) && RobustLine(*rungs[r][1], b0, b1)) {
+                            const double e = LinesAngle(a0, a1, b0, b1) - 30;
+                            rung[r].Add(e);
+                            rungMean[r] += e;
+                        }
                     }
                     std::vector<_RPOINT> peaks1, fits1, peaks2, fits2;
                     LineReferences(picture, c0, c1, peaks1, fits1);
@@ -647,10 +695,11 @@ void AngleRows(int placements)
                 const double bound = std::sqrt(LineAngleVariance(110, sigma) + LineAngleVariance(90, sigma)) * 180 / M_PI;
                 char buffer[16];
                 auto mean = [](double sum, const Rms& r) { return r.n ? sum / r.n : NAN; };
-                std::printf("%-5.1f %-5s %-6s | %6.3f %+6.3f deg %2d    | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f deg\n",
+                std::printf("%-5.1f %-5s %-6s | %6.3f %+6.3f deg %2d    | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f %+6.3f   | %6.3f deg\n",
                             blur, CnrText(cnr, buffer), colour ? "colour" : "grey", tool.Value(), mean(toolMean, tool),
-                            tool.failed, grid.Value(), mean(gridMean, grid), peak.Value(), mean(peakMean, peak),
-                            erf.Value(), mean(erfMean, erf), bound);
+                            tool.failed, rung[0].Value(), mean(rungMean[0], rung[0]), rung[1].Value(),
+                            mean(rungMean[1], rung[1]), rung[2].Value(), mean(rungMean[2], rung[2]), peak.Value(),
+                            mean(peakMean, peak), erf.Value(), mean(erfMean, erf), bound);
             }
 }
 
@@ -769,8 +818,10 @@ int main(int argc, char** argv)
         LineRows(placements);
     if (only.empty() || only == "circle")
         CircleRows(placements);
-    if (only.empty() || only == "angle")
-        AngleRows(placements);
+    if (only.empty() || only == "angle") {
+        AngleRows(placements, false);
+        AngleRows(placements, true);
+    }
     if (only.empty() || only == "arc")
         ArcRows(placements);
     return EXIT_SUCCESS;

@@ -130,7 +130,7 @@ int ToGray8(const CQvImage* source, CQvImage* destination)
     return 1;
 }
 
-CGreyPixels::CGreyPixels(const CQvImage* image)
+CGreyPixels::CGreyPixels(const CQvImage* image, Sampling sampling) : m_sampling(sampling)
 {
     if (!image || image->IsEmpty())
         return;
@@ -191,10 +191,33 @@ void AddSamplesOf(const BYTE* pixels, size_t stride, size_t bytes, int width, in
 
 }  // namespace
 
+void CGreyPixels::AddBilinearSamples(double x0, double y0, double dx, double dy, int count, int64_t* sums) const
+{
+    for (int i = 0; i < count; ++i) {
+        const double r = static_cast<float>(i);
+        const double x = x0 + r * dx, y = y0 + r * dy;
+        // The same points count as inside as for the holding pixel; beyond the outer centres the edge pixels hold.
+        if (!(x > -1.0 && x < m_width && y > -1.0 && y < m_height))
+            continue;
+        const double cx = std::clamp(x - 0.5, 0.0, m_width - 1.0), cy = std::clamp(y - 0.5, 0.0, m_height - 1.0);
+        const int left = std::min(static_cast<int>(cx), std::max(m_width - 2, 0));
+        const int top = std::min(static_cast<int>(cy), std::max(m_height - 2, 0));
+        const int right = std::min(left + 1, m_width - 1), bottom = std::min(top + 1, m_height - 1);
+        const double fx = cx - left, fy = cy - top;
+        const double value = (1 - fy) * ((1 - fx) * At(left, top) + fx * At(right, top)) +
+                             fy * ((1 - fx) * At(left, bottom) + fx * At(right, bottom));
+        sums[i] += std::lround(value);
+    }
+}
+
 void CGreyPixels::AddSamples(double x0, double y0, double dx, double dy, int count, int64_t* sums) const
 {
     if (!m_pixels)
         return;
+    if (m_sampling == Sampling::kBilinear) {
+        AddBilinearSamples(x0, y0, dx, dy, count, sums);
+        return;
+    }
     switch (m_kind) {
     case Kind::kGrey:
         AddSamplesOf(m_pixels, m_stride, 1, m_width, m_height, x0, y0, dx, dy, count, sums,
@@ -440,6 +463,7 @@ void CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<S
         const int first = chunk * kProfilesPerChunk;
         const int last = std::min(count, first + kProfilesPerChunk);
         analyser.m_halfWindow = halfWindow;
+        analyser.m_squared = m_squared;
         analyser.m_passes = passesBefore;
         // The profile accepted last before this chunk left the pass count its first one is smoothed with. The
         // chunks before are usually complete (a thread takes them in order), and then they tell it; otherwise
@@ -722,7 +746,10 @@ int CEdgeProfile::SetGradient(int process)
     FindStatistics(kGradient, kRaw);
     if (process) {
         SetSmoothed(kGradient, 0);
-        SquareData(kGradient, kProcessed);
+        if (m_squared)
+            SquareData(kGradient, kProcessed);
+        else
+            FindStatistics(kGradient, kProcessed);
     }
     return 1;
 }
@@ -739,7 +766,10 @@ int CEdgeProfile::SetLaplacian(int process)
     FindStatistics(kLaplacian, kRaw);
     if (process) {
         SetSmoothed(kLaplacian, 0);
-        SquareData(kLaplacian, kProcessed);
+        if (m_squared)
+            SquareData(kLaplacian, kProcessed);
+        else
+            FindStatistics(kLaplacian, kProcessed);
     }
     return 1;
 }

@@ -37,8 +37,16 @@ inline BYTE WeightedGrey(int red, int green, int blue)
 class VISTREL_EXPORT CGreyPixels
 {
 public:
+    // How a sample at a point between pixel centres is read. The tools read the pixel that holds the point; the
+    // other way exists to measure what that costs (a pixel's grey belongs to its centre, half a pixel in).
+    enum class Sampling
+    {
+        kHoldingPixel,
+        kBilinear,  // interpolated between the four nearest pixel centres, rounded to a whole grey level
+    };
+
     CGreyPixels() = default;
-    explicit CGreyPixels(const CQvImage* image);
+    explicit CGreyPixels(const CQvImage* image, Sampling sampling = Sampling::kHoldingPixel);
 
     bool IsValid() const { return m_pixels != nullptr; }
     int GetWidth() const { return m_width; }
@@ -64,6 +72,9 @@ private:
         kIndexed,
         kColour,
     };
+    void AddBilinearSamples(double x0, double y0, double dx, double dy, int count, int64_t* sums) const;
+
+    Sampling m_sampling = Sampling::kHoldingPixel;
     const BYTE* m_pixels = nullptr;
     size_t m_stride = 0;
     size_t m_bytes = 1;
@@ -174,6 +185,11 @@ public:
     // The noise level (standard deviation) of the raw profile, estimated from its second differences.
     double EstimateNoise() const;
 
+    // Whether the processed gradient and Laplacian are signed squares (the tools' rule, and the default) or left
+    // as they are: the steps are then the zero crossings of the plain second difference. The other choice
+    // exists to measure what squaring costs the step positions.
+    void SetSquaredCrossings(bool squared) { m_squared = squared; }
+
     // State of the last profile.
     int GetSampleCount() const { return m_samples; }
     _RPOINT GetStart() const { return m_start; }
@@ -240,6 +256,7 @@ private:
     mutable std::array<Statistics, 8> m_stats{};
     std::array<std::pair<int, int>, 8> m_statsRange{};
     mutable std::array<StatsPending, 8> m_statsPending{};
+    bool m_squared = true;
     std::array<int, 4> m_halfWindow{1, 1, 1, 1};
     std::array<int, 4> m_passes{5, 2, 1, 1};
     std::array<int, 4> m_rangeStart{};

@@ -193,6 +193,37 @@ TEST(EdgeProfileGrey, SamplesThePixelHoldingEachPosition)
     }
 }
 
+// Read between pixel centres, a sample of a plane of grey is the plane at that point: a pixel's grey belongs to its
+// centre, half a pixel in; beyond the outer centres the edge pixels hold, and points off the picture add nothing.
+TEST(EdgeProfileGrey, SamplesBetweenPixelCentresWhenAskedTo)
+{
+    const CQvImage image = GreyImage(40, 30, [](int x, int y) { return 4 * x + 3 * y + 10; });
+    const CGreyPixels grey(&image, CGreyPixels::Sampling::kBilinear);
+    const auto plane = [](double x, double y) {
+        const double cx = std::clamp(x - 0.5, 0.0, 39.0), cy = std::clamp(y - 0.5, 0.0, 29.0);
+        return std::lround(4 * cx + 3 * cy + 10);
+    };
+    struct Line
+    {
+        double x0, y0, dx, dy;
+        int count;
+    };
+    const Line lines[] = {
+        {3.7, 2.2, 0.83, 0.55, 25}, {38.9, 28.95, -0.6, -0.8, 30}, {-0.7, 4.25, 1.0, 0.0, 45}, {10.2, -3.0, 0.3, 0.95, 40},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.x0);
+        std::vector<int64_t> sums(static_cast<size_t>(line.count), 5);
+        grey.AddSamples(line.x0, line.y0, line.dx, line.dy, line.count, sums.data());
+        for (int i = 0; i < line.count; ++i) {
+            const double r = static_cast<float>(i);
+            const double x = line.x0 + r * line.dx, y = line.y0 + r * line.dy;
+            const bool inside = x > -1.0 && x < 40 && y > -1.0 && y < 30;
+            EXPECT_EQ(sums[static_cast<size_t>(i)], 5 + (inside ? plane(x, y) : 0)) << i;
+        }
+    }
+}
+
 // The vectorised weighting keeps the exact (307 R + 604 G + 113 B) >> 10 of every one of the 2^24 colours, in
 // 24- and 32-bit pixels.
 TEST(EdgeProfileGrey, EveryColourIsWeightedExactly)
@@ -388,11 +419,24 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         segments.push_back({{200 + outer * std::cos(t), 150 + outer * std::sin(t)},
                             {200 + (outer - 30) * std::cos(t), 150 + (outer - 30) * std::sin(t)}});
     }
-    for (int before : {5, 1, 3}) {
+    // The tools' rules, and the other choices the accuracy figures compare them with.
+    struct Choice
+    {
+        int before;
+        CGreyPixels::Sampling sampling;
+        bool squared;
+    };
+    const Choice choices[] = {{5, CGreyPixels::Sampling::kHoldingPixel, true},
+                              {1, CGreyPixels::Sampling::kHoldingPixel, true},
+                              {3, CGreyPixels::Sampling::kHoldingPixel, true},
+                              {5, CGreyPixels::Sampling::kBilinear, false}};
+    for (const auto& [before, sampling, squared] : choices) {
         SCOPED_TRACE(before);
+        SCOPED_TRACE(squared);
         CEdgeProfile inTurn;
         inTurn.SetPasses(CEdgeProfile::kProfile, before);
-        const CGreyPixels grey(&image);
+        inTurn.SetSquaredCrossings(squared);
+        const CGreyPixels grey(&image, sampling);
         std::vector<_RPOINT> expected(segments.size());
         std::vector<char> expectedFound(segments.size(), 0);
         std::set<int> passes;
@@ -405,6 +449,7 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         ASSERT_GT(passes.size(), 2u);  // the noise varies the carried count
         CEdgeProfile together;
         together.SetPasses(CEdgeProfile::kProfile, before);
+        together.SetSquaredCrossings(squared);
         std::vector<_RPOINT> points;
         std::vector<char> found;
         together.FindSinglePoints(grey, segments, points, found);
@@ -418,6 +463,36 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
             EXPECT_EQ(together.GetPasses(kind), inTurn.GetPasses(kind));
         EXPECT_EQ(together.GetSampleCount(), 0);
     }
+}
+
+// Without the squares the processed gradient and Laplacian are the smoothed differences themselves, and the
+// step is the crossing of the plain second difference; the profile is analysed as before otherwise.
+TEST(EdgeProfile, PlainCrossingsLeaveTheDifferencesUnsquared)
+{
+    const CQvImage image = GreyImage(100, 60, [](int x, int) { return x < 48 ? 40 : x > 52 ? 200 : 40 + 32 * (x - 47); });
+    CEdgeProfile squared, plain;
+    plain.SetSquaredCrossings(false);
+    ASSERT_TRUE(squared.PrCreate(&image, {30.0, 30.0}, {70.0, 30.0}));
+    ASSERT_TRUE(plain.PrCreate(&image, {30.0, 30.0}, {70.0, 30.0}));
+    const int n = plain.GetSampleCount();
+    for (int kind : {CEdgeProfile::kGradient, CEdgeProfile::kLaplacian}) {
+        SCOPED_TRACE(kind);
+        const std::vector<int64_t>& raw = plain.GetData(kind, CEdgeProfile::kRaw);
+        std::vector<int64_t> smoothed(static_cast<size_t>(n), 0);
+        const int start = kind == CEdgeProfile::kGradient ? 0 : 1;
+        plain.SmoothData(smoothed.data(), raw.data(), plain.GetPasses(kind), 1, start, n - 1);
+        EXPECT_EQ(std::vector<int64_t>(smoothed.begin() + start, smoothed.end() - 1),
+                  std::vector<int64_t>(plain.GetData(kind, CEdgeProfile::kProcessed).begin() + start,
+                                       plain.GetData(kind, CEdgeProfile::kProcessed).end() - 1));
+    }
+    EXPECT_GT(squared.GetStatistics(CEdgeProfile::kGradient, CEdgeProfile::kProcessed).maximum,
+              plain.GetStatistics(CEdgeProfile::kGradient, CEdgeProfile::kProcessed).maximum * 10);
+    _RPOINT a{}, b{};
+    ASSERT_TRUE(squared.FindSinglePoint(a));
+    ASSERT_TRUE(plain.FindSinglePoint(b));
+    // The ramp's middle, x = 50.5 in pixel terms, is sample 20 (the samples' pixels start at 30).
+    EXPECT_NEAR(plain.GetStepCentres().front(), 20.0f, 0.6f);
+    EXPECT_NEAR(squared.GetStepCentres().front(), 20.0f, 0.6f);
 }
 
 // A three-pixel dark line across a bright ground: its squared Laplacian goes beyond 32 bits, and wrapped it would
