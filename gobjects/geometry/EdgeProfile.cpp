@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -387,21 +388,21 @@ int CEdgeProfile::PrCreate(const CQvImage* image, _RPOINT start, _RPOINT end)
     return PrCreate(CGreyPixels(image), start, end);
 }
 
-int CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
+CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 {
     if (!grey.IsValid())
-        return 0;
+        return Sampled::kOffPicture;
     const int width = grey.GetWidth();
     const int height = grey.GetHeight();
     CheckBound(start, end, CRect(5, 5, width - 5, height - 5));
     auto outside = [&](const _RPOINT& p) { return p.x < 0 || p.x > width - 5 || p.y < 0 || p.y > height - 5; };
     if (outside(start) || outside(end))
-        return 0;
+        return Sampled::kOffPicture;
     const int samples = static_cast<int>(std::floor(std::hypot(start.y - end.y, start.x - end.x)));
     CleanData();
     // Fewer than 4 samples leave no third difference to confirm a step with.
     if (samples < 4)
-        return 0;
+        return Sampled::kOffPicture;
     CreateData(samples);
     m_start = start;
     m_end = end;
@@ -414,14 +415,14 @@ int CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOINT start, _RPOINT 
     PlaceSamples(d);
     const Statistics& centre = Extremes(Buffer(kProfile, kRaw));
     if (static_cast<double>(centre.maximum - centre.minimum) / 255.0 < 0.3)
-        return 0;
+        return Sampled::kTooFlat;
     for (int64_t& v : m_data[Buffer(kProfile, kRaw)])
         v *= 2;
     AddLine(d, -1);
     AddLine(d, 1);
     // The positions stand as the centre line placed them; the raw profile's statistics cover all three lines.
     FindStatistics(kProfile, kRaw, 0, m_samples);
-    return 1;
+    return Sampled::kYes;
 }
 
 int CEdgeProfile::PassesFromNoise() const
@@ -430,19 +431,25 @@ int CEdgeProfile::PassesFromNoise() const
     return passes >= 1 ? passes : 1;
 }
 
-int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
+CEdgeProfile::Sampled CEdgeProfile::Analyse(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 {
-    if (!SampleProfile(grey, start, end))
-        return 0;
+    const Sampled sampled = SampleProfile(grey, start, end);
+    if (sampled != Sampled::kYes)
+        return sampled;
     SmoothProfile();
     m_passes[kProfile] = PassesFromNoise();
     m_passes[kGradient] = m_passes[kLaplacian] = m_passes[kThirdDifference] = 1;
     SetAnalysisData();
-    return 1;
+    return Sampled::kYes;
 }
 
-void CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
-                                    std::vector<_RPOINT>& points, std::vector<char>& found)
+int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
+{
+    return Analyse(grey, start, end) == Sampled::kYes ? 1 : 0;
+}
+
+int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
+                                   std::vector<_RPOINT>& points, std::vector<char>& found)
 {
     const int count = static_cast<int>(segments.size());
     points.assign(segments.size(), _RPOINT{0.0, 0.0});
@@ -452,6 +459,7 @@ void CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<S
     // Per chunk: whether it accepted a profile, and the passes its last accepted profile left; both are read by
     // other chunks once `done` says they are complete.
     std::vector<char> accepted(static_cast<size_t>(chunks), 0);
+    std::vector<int> onPicture(static_cast<size_t>(chunks), 0);
     std::vector<std::array<int, 4>> passesLeft(static_cast<size_t>(chunks), passesBefore);
     const auto done = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(chunks));
     const std::array<int, 4> halfWindow = m_halfWindow;
@@ -481,14 +489,17 @@ void CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<S
         }
         for (int k = first - 1; !known && k >= 0; --k) {
             const Segment& s = segments[static_cast<size_t>(k)];
-            if (analyser.SampleProfile(grey, s.start, s.end)) {
+            if (analyser.SampleProfile(grey, s.start, s.end) == Sampled::kYes) {
                 analyser.m_passes[kProfile] = analyser.PassesFromNoise();
                 break;
             }
         }
         for (int i = first; i < last; ++i) {
             const Segment& s = segments[static_cast<size_t>(i)];
-            if (!analyser.PrCreate(grey, s.start, s.end))
+            const Sampled sampled = analyser.Analyse(grey, s.start, s.end);
+            if (sampled != Sampled::kOffPicture)
+                ++onPicture[static_cast<size_t>(chunk)];
+            if (sampled != Sampled::kYes)
                 continue;
             accepted[static_cast<size_t>(chunk)] = 1;
             _RPOINT edge{};
@@ -506,6 +517,7 @@ void CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<S
             break;
         }
     CleanData();
+    return std::accumulate(onPicture.begin(), onPicture.end(), 0);
 }
 
 void CEdgeProfile::SetBase(int width, int smooth)

@@ -134,13 +134,14 @@ public:
         _RPOINT end;
     };
     // What PrCreate and FindSinglePoint called on the segments one after another would find, bit for bit:
-    // found[i] 1 with points[i] the step of segment i, 0 without one; afterwards the pass counts are those the
-    // last accepted profile left, and no profile is held. A tool lays hundreds of profiles on one finish: they
-    // are analysed in chunks on several threads, each thread with an analyser of its own. The pass count a profile
-    // is smoothed with is the noise estimate of the profile accepted before it, which depends on that profile's
-    // samples alone, so each chunk starts from the estimate of the last profile accepted before it.
-    void FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
-                          std::vector<char>& found);
+    // found[i] 1 with points[i] the step of segment i, 0 without one; returns how many of the profiles lay on
+    // the picture (inside its inset after clipping, analysed or too flat to analyse); afterwards the pass counts
+    // are those the last accepted profile left, and no profile is held. A tool lays hundreds of profiles on one
+    // finish: they are analysed in chunks on several threads, each thread with an analyser of its own. The pass
+    // count a profile is smoothed with is the noise estimate of the profile accepted before it, which depends on
+    // that profile's samples alone, so each chunk starts from the estimate of the last profile accepted before it.
+    int FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
+                         std::vector<char>& found);
     // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates); the
     // points change only when the result is not 0. 1 when nothing needed clipping or after clipping the start
     // alone; the line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment
@@ -228,8 +229,17 @@ private:
     bool FindStepCentres();
     // The image position of the first step centre, as FindSinglePoint finds it, leaving marks and feet as they were.
     bool FirstStep(_RPOINT& out);
-    // PrCreate up to the three-line raw profile: clipping, rejections and sampling; 0 when rejected.
-    int SampleProfile(const CGreyPixels& grey, _RPOINT start, _RPOINT end);
+    // What became of a profile PrCreate was given.
+    enum class Sampled
+    {
+        kOffPicture,  // an end outside the inset after clipping, or fewer than 4 samples
+        kTooFlat,
+        kYes,
+    };
+    // PrCreate up to the three-line raw profile: clipping, rejections and sampling.
+    Sampled SampleProfile(const CGreyPixels& grey, _RPOINT start, _RPOINT end);
+    // PrCreate, telling why a profile was rejected.
+    Sampled Analyse(const CGreyPixels& grey, _RPOINT start, _RPOINT end);
     // The raw profile smoothed into the processed one with kind 0's passes as they stand.
     void SmoothProfile();
     // The kind-0 pass count the raw profile's noise asks for the next profile.

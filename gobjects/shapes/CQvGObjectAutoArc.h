@@ -4,7 +4,7 @@
 // gap between their angles). Points 0 and 1 are the ends, point 2 the circle point in the direction of the drawn
 // third point; the arc meant is always the one of the two between the ends that holds point 2. Fails (state 32)
 // without a circle through the drawn points or the edge points, with fewer than two usable edge angles, or when
-// fewer than half the profiles agree with the fitted circle. Image pixels; UI thread only.
+// fewer than half the profiles on the picture agree with the fitted circle. Image pixels; UI thread only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
@@ -44,7 +44,8 @@ public:
     // m: its start angle and its counter-clockwise extent in degrees.
     static void ArcHolding(const _RPOINT& centre, const _RPOINT& a, const _RPOINT& b, const _RPOINT& m,
                            double& startAngle, double& extent);
-    // The radial scan of the arc: theta from startAngle (clockwise screen degrees) over sweep degrees.
+    // The radial scan of the arc: theta from startAngle (clockwise screen degrees) over sweep degrees; returns the
+    // number of profiles on the picture.
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT centre, double r1, double r2,
                      double startAngle, double sweep, int outsideIn);
 

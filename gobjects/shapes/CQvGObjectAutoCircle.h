@@ -1,8 +1,9 @@
 // The automatic circle (shape 25): a circle drawn roughly by two ends of a diameter snaps to a round edge. On
 // finishing, radial profiles every 5 pixels of arc run from the drawn circle 30 pixels inwards (to radius 1 for
 // small circles), the first edge of each is taken and a least-squares circle is fitted; its vertical diameter
-// becomes points 0 and 1. Too few edge points, no circle through them, or fewer than half the profiles agreeing
-// with it fail the object (state 32). Reports the circle's quantities. Image pixels; UI thread only.
+// becomes points 0 and 1. Too few edge points, no circle through them, or fewer than half the profiles on the
+// picture agreeing with it fail the object (state 32). Reports the circle's quantities. Image pixels; UI thread
+// only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
@@ -32,7 +33,8 @@ public:
     void SetCalType() override;
     int GetCalData(tagCAL_DATA& data, int subItem) override;
 
-    // The radial scan between radii r1 and r2 about the centre, every 5 pixels of arc; returns the profiles laid.
+    // The radial scan between radii r1 and r2 about the centre, every 5 pixels of arc; returns the number of
+    // profiles on the picture.
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT centre, double r1, double r2,
                      int outsideIn);
 

@@ -1,9 +1,10 @@
 // The automatic line (shape 24): a line drawn roughly along a straight edge snaps to it. On finishing, profiles
 // every 5 pixels along the line, each 20 pixels across it from its right-hand side (as seen on screen) to its
 // left, find the first edge; a robust line through the edge points replaces the drawn points, and the object
-// reports what a line reports. No edge (fewer than two edge points, or fewer than half the profiles agreeing on
-// one line) leaves the object failed (state 32), which the container discards. Editing afterwards never detects
-// again. Base of the other automatic tools, which share its profile analyser and band scan.
+// reports what a line reports. No edge (fewer than two edge points, or fewer than half the profiles on the
+// picture agreeing on one line; those beyond its inset are skipped and have no say) leaves the object failed
+// (state 32), which the container discards. Editing afterwards never detects again. Base of the other automatic
+// tools, which share its profile analyser and band scan.
 // Points in image pixels; the edges are sought in the container's active image. UI thread only.
 #pragma once
 
@@ -37,11 +38,13 @@ public:
     static constexpr double kAgreement = 2.0;
 
     // The band scan: profiles from p0 + l d01 to q0 + l d01 (q0 = p0 moved by p1 -> p2) for l = 0, 5, ... below
-    // |p0 p1|; the first edge of each is appended to `edges`. Returns the number of profiles laid.
+    // |p0 p1|; the first edge of each is appended to `edges`. Returns the number of profiles on the picture
+    // (inside its inset; with an edge or not).
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT p0, _RPOINT p1, _RPOINT p2);
 
 protected:
-    // The first edge of each segment's profile, in order, appended to `edges`; the number of segments.
+    // The first edge of each segment's profile, in order, appended to `edges`; the number of profiles on the
+    // picture.
     int FindEdges(const CGreyPixels& work, const std::vector<CEdgeProfile::Segment>& segments,
                   std::vector<_RPOINT>& edges);
     // The grey levels of the container's active image, read where the profiles need them; false without one.

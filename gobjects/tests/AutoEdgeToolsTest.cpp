@@ -94,6 +94,32 @@ TEST(AutoLine, FailedDetectionLeavesNoObjectAndLetsTheUserDrawAgain)
     }
 }
 
+// Profiles that leave the picture's inset are skipped and have no say in whether the edge points agree: a line
+// drawn along an edge mostly beyond the picture, and a disc mostly off it, still snap to the edge the profiles on
+// the picture see. Profiles on the picture that see no edge do count: a circle drawn across a straight edge, whose
+// few edge points lie on a chord of it, still fails.
+TEST(AutoEdgeTools, ProfilesOffThePictureHaveNoSayInTheAgreement)
+{
+    {
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 40, 200, HalfPlane(100.3, 75.3, 0)));
+        CQvGObject* line = scene.Draw(SHAPE_AUTO_LINE, {{150, 76}, {330, 74}});
+        ASSERT_NE(line, nullptr);
+        EXPECT_LT(DistanceFromLine(line->GetPoint()[0], 100.3, 75.3, 0), 1.0);
+        EXPECT_LT(DistanceFromLine(line->GetPoint()[1], 100.3, 75.3, 0), 1.0);
+    }
+    {
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 220, 30, Disc(183.4, 74.6, 40)));
+        CQvGObject* circle = scene.Draw(SHAPE_AUTO_CIRCLE, {{140, 75}, {228, 75}});
+        ASSERT_NE(circle, nullptr);
+        const _RPOINT* p = circle->GetPoint();
+        EXPECT_NEAR((p[0].x + p[1].x) / 2, 183.4, 1.0);
+        EXPECT_NEAR((p[0].y + p[1].y) / 2, 74.6, 1.0);
+        EXPECT_NEAR((p[1].y - p[0].y) / 2, 40, 1.0);
+    }
+    AutoEdgeScene across(EdgeImage(QV_GRAY8, 200, 150, 40, 200, HalfPlane(100.3, 75.3, 90)));
+    EXPECT_EQ(across.Draw(SHAPE_AUTO_CIRCLE, {{60, 75}, {105, 75}}), nullptr);
+}
+
 // Two parallel edges inside the band: the one met first from the right-hand side of the drawn direction wins.
 TEST(AutoLine, TheEdgeOnTheRightHandSideWins)
 {

@@ -440,7 +440,14 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         std::vector<_RPOINT> expected(segments.size());
         std::vector<char> expectedFound(segments.size(), 0);
         std::set<int> passes;
+        int onPicture = 0;
         for (size_t i = 0; i < segments.size(); ++i) {
+            // Off the picture: an end outside the inset after clipping, or clipped to fewer than 4 samples.
+            _RPOINT start = segments[i].start, end = segments[i].end;
+            CEdgeProfile::CheckBound(start, end, CRect(5, 5, 395, 295));
+            onPicture += start.x >= 0 && start.x <= 395 && start.y >= 0 && start.y <= 295 && end.x >= 0 &&
+                         end.x <= 395 && end.y >= 0 && end.y <= 295 &&
+                         std::hypot(end.x - start.x, end.y - start.y) >= 4;
             if (inTurn.PrCreate(grey, segments[i].start, segments[i].end)) {
                 passes.insert(inTurn.GetPasses(CEdgeProfile::kProfile));
                 expectedFound[i] = static_cast<char>(inTurn.FindSinglePoint(expected[i]));
@@ -452,7 +459,7 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         together.SetSquaredCrossings(squared);
         std::vector<_RPOINT> points;
         std::vector<char> found;
-        together.FindSinglePoints(grey, segments, points, found);
+        EXPECT_EQ(together.FindSinglePoints(grey, segments, points, found), onPicture);
         ASSERT_EQ(found, expectedFound);
         for (size_t i = 0; i < segments.size(); ++i)
             if (found[i]) {
