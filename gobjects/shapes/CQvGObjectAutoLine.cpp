@@ -71,11 +71,11 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
 {
     std::vector<_RPOINT> points;
     std::vector<char> found;
-    const int analysed = m_profile.FindSinglePoints(work, segments, points, found);
+    const int onPicture = m_profile.FindSinglePoints(work, segments, points, found);
     for (size_t i = 0; i < segments.size(); ++i)
         if (found[i])
             edges.push_back(points[i]);
-    return analysed;
+    return onPicture;
 }
 
 bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT& q1)
