@@ -5,6 +5,7 @@
 #include "gobjects/FiguronStrings.h"
 #include "gobjects/GObjectFactory.h"
 #include "gobjects/private/GObjectChangeTracker.h"
+#include "gobjects/private/GObjectExtent.h"
 #include "gobjects/private/GObjectHitIndex.h"
 #include "gobjects/ui/CObjPropertySheet.h"
 
@@ -214,6 +215,10 @@ void CQvGObjectContainer::CancelObject()
 void CQvGObjectContainer::RepeatCreatingObject(CQvGObject* obj)
 {
     const ChangeScope scope(this);
+    // A measurement that ends without extent measures nothing: it goes as a failed object goes, before anyone
+    // lists, counts or exports it.
+    if (FinishedWithoutExtent(*obj))
+        obj->SetState(GS_FAILED);
     m_state = obj->GetState();
     if (m_state == GS_FINISHED)
     {

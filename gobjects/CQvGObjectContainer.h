@@ -77,7 +77,8 @@ public:
     // to the naming counter when no later object took one.
     void CancelObject();
     // Takes over the object's state after a creation step; a finished object starts the next one when automatic
-    // repetition is on.
+    // repetition is on. A measurement that finished without extent (private/GObjectExtent.h) is failed instead,
+    // and the next button-up discards it.
     void RepeatCreatingObject(CQvGObject* obj);
     // Deletes one object (a Perpendicular with a foot grabbed loses only that foot; the object being created is
     // cancelled as CancelObject does) / every selected object.
@@ -314,6 +315,8 @@ private:
     static int s_nameCounter;
 
     bool IsHiddenScaleMarker(const CQvGObject* obj) const;
+    // Takes a failed creation (state 32) away and, with automatic repetition on, starts the next object.
+    void DiscardFailedObject();
     // Opens one of the container's calls for the change notices; the outermost one settles them when it ends (if
     // the container still lives).
     class ChangeScope;

@@ -256,16 +256,7 @@ void CQvGObjectContainer::LButtonUp(UINT /*flags*/, CPoint /*p*/)
 {
     const ChangeScope scope(this);
     if (m_state == GS_FAILED)
-    {
-        CancelObject();
-        if (!m_objects.empty())
-            DeleteObject(m_objects.back());
-        if (m_autoRepeat)
-        {
-            InvalidateCanvas();
-            AddObject(m_LastShape);
-        }
-    }
+        DiscardFailedObject();
     // While an object is being created the mouse stays captured from click to click.
     if (m_state != GS_FIRST_POINT && m_state != GS_ADDING && m_canvas)
         m_canvas->ReleaseMouse();
@@ -297,7 +288,25 @@ void CQvGObjectContainer::RButtonDown(UINT /*flags*/, CPoint /*p*/)
                 return;
             ObjectMoved(obj);
             RepeatCreatingObject(obj);
+            // No button-up follows to take a failed object away.
+            if (m_state == GS_FAILED)
+                DiscardFailedObject();
         }
+    }
+}
+
+void CQvGObjectContainer::DiscardFailedObject()
+{
+    CancelObject();
+    if (!m_objects.empty())
+        DeleteObject(m_objects.back());
+    // Nothing is being created any more: the container waits as after a cancelled creation.
+    if (m_state == GS_FAILED)
+        m_state = GS_IDLE;
+    if (m_autoRepeat)
+    {
+        InvalidateCanvas();
+        AddObject(m_LastShape);
     }
 }
 

@@ -129,8 +129,8 @@ void CQvGObjectPropertyTotal::Initialize()
     m_angleInnerFlag = 1;
     m_targetGap = 20.0f;
     m_targetFactor = 1.0;
-    // Rings, as a Target is built: with no shape flag a newly drawn target would show its cross-hair alone.
-    m_targetFlags = 1;
+    // No shape flag: a Target drawn on a fresh profile shows its cross-hair alone until rings are chosen.
+    m_targetFlags = 0;
     for (CQvGObjectProperty& annotation : m_annotations)
         annotation.Initialize();
     m_textLineShown = 0;
@@ -275,7 +275,9 @@ int CQvGObjectPropertyTotal::SetProperty(CQvGObject* obj, OBJ_SHAPE /*shape*/)
     const int code = obj->GetObjShape();
     const CQvGObjectProperty& prop = obj->GetProperty();
 
-    if (IsMeasurementCode(code))
+    // The curvature takes the measurements' attributes but does not give its own back: an edited curvature is
+    // not a reason to redraw every new measurement in its colours.
+    if (code >= 0 && code <= 29)
         CopyBaseProperty(&m_measure, &prop);
     else if (code == SHAPE_SCALE_MARKER)
         CopyBaseProperty(&m_scaleMarker, &prop);

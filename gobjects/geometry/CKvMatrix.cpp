@@ -519,8 +519,10 @@ void CKvMatrix::Load(LeReader& in, int64_t remaining)
     const int32_t columns = in.Int32();
     if (!in.ok())
         throw MatrixArchiveError(MatrixArchiveError::kEndOfFile, "Unexpected end of matrix record");
-    const int64_t elementBytes = int64_t{8} * rows * columns;
-    if (rows < 1 || columns < 1 || int64_t{rows} * columns > kMaxElements || elementBytes > remaining - 20)
+    // The element count is bounded before it is turned into bytes: 8 x rows x columns of two large counts is
+    // beyond 64 bits.
+    if (rows < 1 || columns < 1 || int64_t{rows} * columns > kMaxElements ||
+        int64_t{8} * rows * columns > remaining - 20)
         throw MatrixArchiveError(MatrixArchiveError::kBadIndex, "Bad matrix size");
     CKvMatrix loaded(rows, columns);
     for (int r = 0; r < rows; ++r)

@@ -16,6 +16,7 @@
 
 class LeReader;
 class LeWriter;
+struct VARIANT;
 
 // The exception every size, shape and inversion error of CKvMatrix throws; what() is the message text.
 struct VISTREL_EXPORT MatrixError : std::runtime_error
@@ -45,6 +46,10 @@ public:
     static constexpr const char* kDiagonalNotSquare = "Can only extract diagonal from square matrix";
     static constexpr const char* kCannotConcatenate = "Cannot concatenate matrices, not same size";
     static constexpr const char* kBadSize = "Invalid matrix size";
+    static constexpr const char* kNotASafeArray = "Not a SafeArray";
+    static constexpr const char* kNotDoubleSafeArray = "Not a double SafeArray";
+    static constexpr const char* kSafeArrayDimensions = "SafeArray, incorrect number of dimensions";
+    static constexpr const char* kSafeArrayAccess = "SafeArray access error";
 
     // The archive record's two magic words and version.
     static constexpr uint32_t kMagic1 = 0x434D6174;
@@ -57,6 +62,11 @@ public:
     CKvMatrix(int rows, int columns);
     // n x n zero-filled, with 1.0 on the diagonal when identity is set.
     CKvMatrix(int n, bool identity);
+    // From a variant holding a two-dimensional safe array of doubles (platform/safearray): rows = the extent of
+    // dimension 1, columns = the extent of dimension 2, whatever the lower bounds. Throws kNotASafeArray (no
+    // array), kNotDoubleSafeArray, kSafeArrayDimensions (not two), kSafeArrayAccess (a bound or an element that
+    // cannot be read), or kBadSize (an empty or too large array).
+    explicit CKvMatrix(const VARIANT& variant);
     CKvMatrix(const CKvMatrix&) = default;
     CKvMatrix& operator=(const CKvMatrix&) = default;
 
@@ -130,6 +140,10 @@ public:
     // Every element e becomes a + (e - min) / (max - min) * (b - a); a constant matrix becomes all a.
     void Rescale(double a, double b);
     CKvMatrix GetRescaled(double a, double b) const;
+
+    // A variant holding a new rows x columns safe array of doubles (VT_ARRAY | VT_R8, lower bounds 0); an empty
+    // variant when the array cannot be made.
+    VARIANT ToVariant() const;
 
     // Text: one column's elements from row 0 down, "%e" each, joined by ",".
     std::string ColumnText(int column) const;

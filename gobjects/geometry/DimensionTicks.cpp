@@ -63,17 +63,24 @@ void DrawDimensionTicks(CDC* dc, const _RPOINT& a, const _RPOINT& b, bool alongX
     dc->LineTo(axes.Window(end, middle));
 }
 
-void CreateDimensionTicksRgn(CRgn& rgn, const _RPOINT& a, const _RPOINT& b, bool alongX, double reach)
+void CreateDimensionTicksRgn(CRgn& rgn, const _RPOINT& a, const _RPOINT& b, bool alongX, double firstReach,
+                             double laterReach)
 {
     const Axes axes{alongX};
     const TickSpan span = SpanOf(axes.Across(a), axes.Across(b));
     const double start = TruncHalfUp(axes.Along(a));
     const double end = TruncHalfUp(axes.Along(b));
     const CPoint imageOrigin(0, 0);
-    CreateLineHitRgn(rgn, axes.Image(start, span.middle), axes.Image(end, span.middle), reach, imageOrigin, 1.0);
-    for (double along : {start, end}) {
+    CreateLineHitRgn(rgn, axes.Image(start, span.middle), axes.Image(end, span.middle), laterReach, imageOrigin, 1.0);
+    const struct
+    {
+        double along;
+        double reach;
+    } ticks[] = {{start, firstReach}, {end, laterReach}};
+    for (const auto& t : ticks) {
         CRgn tick;
-        CreateLineHitRgn(tick, axes.Image(along, span.low), axes.Image(along, span.high), reach, imageOrigin, 1.0);
+        CreateLineHitRgn(tick, axes.Image(t.along, span.low), axes.Image(t.along, span.high), t.reach, imageOrigin,
+                         1.0);
         rgn.CombineRgn(&rgn, &tick, RGN_OR);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -97,4 +98,19 @@ int CountNearCircle(const std::vector<_RPOINT>& points, const _RPOINT& centre, d
     return static_cast<int>(std::count_if(points.begin(), points.end(), [&](const _RPOINT& p) {
         return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - radius) <= tolerance;
     }));
+}
+
+double CoveredDegrees(const std::vector<_RPOINT>& points, const _RPOINT& centre, double radius, double tolerance)
+{
+    std::vector<double> angles;
+    for (const _RPOINT& p : points)
+        if (std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - radius) <= tolerance)
+            angles.push_back(std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / std::numbers::pi);
+    if (angles.size() < 2)
+        return 0.0;
+    std::sort(angles.begin(), angles.end());
+    double widest = angles.front() + 360.0 - angles.back();
+    for (size_t i = 1; i < angles.size(); ++i)
+        widest = std::max(widest, angles[i] - angles[i - 1]);
+    return 360.0 - widest;
 }

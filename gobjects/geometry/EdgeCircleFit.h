@@ -16,3 +16,8 @@ VISTREL_EXPORT bool FitEdgeCircle(const std::vector<_RPOINT>& points, double max
 // How many of the points lie within `tolerance` of the circle.
 VISTREL_EXPORT int CountNearCircle(const std::vector<_RPOINT>& points, const _RPOINT& centre, double radius,
                                    double tolerance);
+
+// How many degrees of the circle about `centre` the points within `tolerance` of radius cover: 360 less the widest
+// gap between their directions (0 for fewer than two such points).
+VISTREL_EXPORT double CoveredDegrees(const std::vector<_RPOINT>& points, const _RPOINT& centre, double radius,
+                                     double tolerance);

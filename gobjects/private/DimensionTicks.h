@@ -12,6 +12,7 @@ class CRgn;
 // Draws the ticks and the line with the DC's pen, mapped to the window (ratio x p + origin, rounded).
 void DrawDimensionTicks(CDC* dc, const _RPOINT& a, const _RPOINT& b, bool alongX, const CPoint& origin, float ratio);
 
-// Makes rgn the union of the line bands (lengthened by reach) of the line and both ticks, in image pixels. rgn
-// must not hold a region yet.
-void CreateDimensionTicksRgn(CRgn& rgn, const _RPOINT& a, const _RPOINT& b, bool alongX, double reach);
+// Makes rgn the union of the line bands of the line and both ticks, in image pixels: the tick through a lengthened
+// by firstReach, the tick through b and the line by laterReach. rgn must not hold a region yet.
+void CreateDimensionTicksRgn(CRgn& rgn, const _RPOINT& a, const _RPOINT& b, bool alongX, double firstReach,
+                             double laterReach);

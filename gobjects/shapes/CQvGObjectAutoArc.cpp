@@ -135,7 +135,7 @@ void CQvGObjectAutoArc::Finish()
     double radius = 0.0;
     const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
     if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        2 * CountNearCircle(edges, centre, radius, kAgreement) < profiles)
+        !CircleIsEdge(edges, profiles, centre, radius, MinCoveredDegrees(extent)))
         return;
     if (edges.size() == 3) {
         m_points[0] = edges[0];

@@ -83,7 +83,7 @@ void CQvGObjectAutoCircle::Finish()
     double radius = 0.0;
     const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
     if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        2 * CountNearCircle(edges, centre, radius, kAgreement) < profiles)
+        !CircleIsEdge(edges, profiles, centre, radius, MinCoveredDegrees(360.0)))
         return;
     m_points[0] = {centre.x, centre.y - radius};
     m_points[1] = {centre.x, centre.y + radius};

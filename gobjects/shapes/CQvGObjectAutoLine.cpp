@@ -1,6 +1,7 @@
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
 
 #include "gobjects/CQvGObjectContainer.h"
+#include "gobjects/geometry/EdgeCircleFit.h"
 #include "gobjects/geometry/GeoFunctions.h"
 #include "gobjects/geometry/GeoHitRegion.h"
 
@@ -93,12 +94,18 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     CMdPointF end{};
     const int agreeing =
         MDF_GetLineBestFitHT(start, end, points.data(), static_cast<int>(points.size()), kLineFitAngleBins);
-    // Edges that only some profiles see are noise taken for an edge, not the edge that was drawn along.
-    if (agreeing < 2 || 2 * agreeing < profiles)
+    if (!EdgePointsAgree(agreeing, static_cast<int>(edges.size()), profiles))
         return false;
     q0 = {start.x, start.y};
     q1 = {end.x, end.y};
     return true;
+}
+
+bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, int profiles, const _RPOINT& centre,
+                                      double radius, double minDegrees)
+{
+    return EdgePointsAgree(CountNearCircle(edges, centre, radius, kAgreement), static_cast<int>(edges.size()),
+                           profiles, CoveredDegrees(edges, centre, radius, kAgreement) >= minDegrees);
 }
 
 void CQvGObjectAutoLine::Finish()

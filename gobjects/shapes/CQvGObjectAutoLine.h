@@ -1,16 +1,18 @@
 // The automatic line (shape 24): a line drawn roughly along a straight edge snaps to it. On finishing, profiles
 // every 5 pixels along the line, each 20 pixels across it from its right-hand side (as seen on screen) to its
 // left, find the first edge; a robust line through the edge points replaces the drawn points, and the object
-// reports what a line reports. No edge (fewer than two edge points, or fewer than half the profiles on the
-// picture agreeing on one line; those beyond its inset are skipped and have no say) leaves the object failed
-// (state 32), which the container discards. Editing afterwards never detects again. Base of the other automatic
-// tools, which share its profile analyser and band scan.
+// reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
+// than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles that find no edge
+// (flat, or beyond the picture's inset) do not vote against a fit, so an edge seen by a part of the band snaps.
+// Editing afterwards never detects again. Base of the other automatic tools, which share its profile analyser,
+// band scan and agreement rule.
 // Points in image pixels; the edges are sought in the container's active image. UI thread only.
 #pragma once
 
 #include "gobjects/geometry/EdgeProfile.h"
 #include "gobjects/shapes/CQvGObjectLine.h"
 
+#include <algorithm>
 #include <vector>
 
 class CQvImage;
@@ -36,6 +38,28 @@ public:
     static constexpr double kProfileSpacing = 5.0;
     // Edge points farther than this from the fitted curve do not count as agreeing with it.
     static constexpr double kAgreement = 2.0;
+    // Enough edge points on a fitted line or circle to make it an edge whatever the rest of the scan saw: on a
+    // picture without an edge, two or three stray steps that happen to line up are not rare.
+    static constexpr int kMinAgreeing = 4;
+
+    // Whether a fit is an edge. The edge points that agree with it must be at least half of all edge points (edge
+    // points elsewhere outvote it), and enough to trust: kMinAgreeing of them spread widely enough, or, fewer, at
+    // least half of the profiles on the picture (a short tool has only a few). Profiles that found no edge have
+    // no say otherwise, so an edge seen by a part of the band snaps.
+    static bool EdgePointsAgree(int agreeing, int edges, int profiles, bool spreadEnough = true)
+    {
+        if (agreeing < 2 || 2 * agreeing < edges)
+            return false;
+        return 2 * agreeing >= profiles || (agreeing >= kMinAgreeing && spreadEnough);
+    }
+    // The same for a fitted circle, whose agreeing points, when they are not half of the profiles, must also
+    // cover at least `minDegrees` of it: a few points close together (the chord where a straight edge crosses the
+    // scan) fit a circle of any size.
+    static bool CircleIsEdge(const std::vector<_RPOINT>& edges, int profiles, const _RPOINT& centre, double radius,
+                             double minDegrees);
+    // The least a fitted circle's agreeing points cover, in degrees, for a scan over `scanned` degrees: a quarter
+    // of the scan, and no more than 30.
+    static double MinCoveredDegrees(double scanned) { return std::min(30.0, scanned / 4.0); }
 
     // The band scan: profiles from p0 + l d01 to q0 + l d01 (q0 = p0 moved by p1 -> p2) for l = 0, 5, ... below
     // |p0 p1|; the first edge of each is appended to `edges`. Returns the number of profiles on the picture

@@ -57,15 +57,21 @@ void CQvGObjectHorizontalLine::MoveHandle(int handle, CSize delta)
 
 int CQvGObjectHorizontalLine::GetHitTestRgn(CRgn& rgn)
 {
-    const double reach = GetZoomTolerance();
+    // Only the first guide follows the zoom; the second guide and the segment keep a lengthening of 3 image pixels.
+    constexpr double kFixedReach = 3.0;
     const double width = m_container ? m_container->GetCanvasSize().cx : 0;
     const _RPOINT a = Whole(m_points[0]);
     const _RPOINT b = Whole(m_points[1]);
     const CPoint imageOrigin(0, 0);
-    CreateLineHitRgn(rgn, a, b, reach, imageOrigin, 1.0);
-    for (double y : {a.y, b.y}) {
+    CreateLineHitRgn(rgn, a, b, kFixedReach, imageOrigin, 1.0);
+    const struct
+    {
+        double y;
+        double reach;
+    } guides[] = {{a.y, static_cast<double>(GetZoomTolerance())}, {b.y, kFixedReach}};
+    for (const auto& g : guides) {
         CRgn guide;
-        CreateLineHitRgn(guide, _RPOINT{0.0, y}, _RPOINT{width, y}, reach, imageOrigin, 1.0);
+        CreateLineHitRgn(guide, _RPOINT{0.0, g.y}, _RPOINT{width, g.y}, g.reach, imageOrigin, 1.0);
         rgn.CombineRgn(&rgn, &guide, RGN_OR);
     }
     return 1;

@@ -34,7 +34,9 @@ void CQvGObjectHorizontalLinePointToPoint::DrawShape(CDC* dc, const CPoint* orig
 
 int CQvGObjectHorizontalLinePointToPoint::GetHitTestRgn(CRgn& rgn)
 {
-    CreateDimensionTicksRgn(rgn, m_points[0], m_points[1], true, GetZoomTolerance());
+    // Only the first tick follows the zoom; the second tick and the line keep a lengthening of 3 image pixels.
+    constexpr double kFixedReach = 3.0;
+    CreateDimensionTicksRgn(rgn, m_points[0], m_points[1], true, GetZoomTolerance(), kFixedReach);
     return 1;
 }
 

@@ -116,15 +116,15 @@ void CQvGObjectPerpendicular::DrawSubItemText(CDC* dc, int subItem, CPoint centr
     const CCalibKeeper* calib = m_container ? m_container->GetCalibKeeper() : nullptr;
     const int unit = calib ? calib->GetUnit() : UNIT_PIXEL;
 
-    // The name carries the sub index so that every foot can be told apart. The box is measured on both lines,
-    // name and value, whichever are shown, and centred; each shown line starts at its left edge, so that with
-    // the name hidden the value stands at the top-left corner of the two-line box.
+    // The box is measured on the name with the sub index and the value, and centred; the owner's own name is
+    // then drawn in it, as its value label would draw it. Each shown line starts at the box's left edge, so that
+    // with the name hidden the value stands at the top-left corner of the two-line box.
     if (!showName && !showData)
         return;
-    const std::string name = Format("%s-%d", m_property.GetName().c_str(), subItem);
+    const std::string& name = m_property.GetName();
     const std::string value = showData ? GetDataString(subItem) : std::string();
     CRect box(0, 0, 10, 10);
-    dc->DrawText(name + "\n" + value, box, DT_CALCRECT | DT_NOCLIP);
+    dc->DrawText(Format("%s-%d\n", name.c_str(), subItem) + value, box, DT_CALCRECT | DT_NOCLIP);
     const int width = box.Width();
     const int height = box.Height();
     box = CRect(centre.x - width / 2, centre.y - height / 2, centre.x - width / 2 + width,

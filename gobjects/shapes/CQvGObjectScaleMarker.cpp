@@ -366,8 +366,10 @@ void CQvGObjectScaleMarker::LoadShapeDefaults(const CQvGObjectPropertyTotal& def
     m_float10 = defaults.GetScaleMarkerFloat1912();
     m_captionUnit = defaults.GetScaleMarkerInt1916();
     m_int2 = defaults.GetScaleMarkerInt1908();
-    // The follow flag stays as made: it is what lets a moved marker become the default in the first place.
-    m_anchor = defaults.GetScaleMarkerInt1924(1);
+    // A new marker follows its moves and sits in the bottom-right corner whatever the set holds: the set only
+    // remembers where the last marker went, and a fresh set's 0 there would send every marker to the top left.
+    m_followFlag = 1;
+    m_anchor = 7;
     m_int20 = defaults.GetScaleMarkerInt1924(2);
     m_posX = defaults.GetScaleMarkerInt1924(3);
     m_posY = defaults.GetScaleMarkerInt1924(4);

@@ -34,7 +34,8 @@ void CQvGObjectVerticalLinePointToPoint::DrawShape(CDC* dc, const CPoint* origin
 
 int CQvGObjectVerticalLinePointToPoint::GetHitTestRgn(CRgn& rgn)
 {
-    CreateDimensionTicksRgn(rgn, m_points[0], m_points[1], false, GetZoomTolerance());
+    const double reach = GetZoomTolerance();
+    CreateDimensionTicksRgn(rgn, m_points[0], m_points[1], false, reach, reach);
     return 1;
 }
 

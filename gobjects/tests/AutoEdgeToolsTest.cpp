@@ -388,3 +388,154 @@ TEST(AutoEdgeTools, FindTheSamePointsOnAPictureAsOnItsWorkImage)
         }
     EXPECT_EQ(compared, 5);  // circle and arc on both discs, the line on the edge
 }
+
+namespace {
+
+// Grey 130 under Gaussian noise of `sigma` grey levels, blurred by a Gaussian of `blur` pixels (none at 0).
+CQvImage NoisePicture(double sigma, double blur, unsigned seed)
+{
+    constexpr int kW = 200, kH = 150;
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, sigma);
+    std::vector<double> field(kW * kH);
+    for (double& v : field)
+        v = noise(random);
+    if (blur > 0) {
+        const int reach = static_cast<int>(std::ceil(3 * blur));
+        std::vector<double> kernel;
+        double sum = 0;
+        for (int k = -reach; k <= reach; ++k)
+            sum += kernel.emplace_back(std::exp(-0.5 * k * k / (blur * blur)));
+        for (double& k : kernel)
+            k /= sum;
+        for (bool alongX : {true, false}) {
+            std::vector<double> out(field.size(), 0.0);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int k = -reach; k <= reach; ++k) {
+                        const int sx = std::clamp(alongX ? x + k : x, 0, kW - 1);
+                        const int sy = std::clamp(alongX ? y : y + k, 0, kH - 1);
+                        out[y * kW + x] += kernel[k + reach] * field[sy * kW + sx];
+                    }
+            field = std::move(out);
+        }
+    }
+    CQvImage picture;
+    picture.Create(QV_GRAY8, kW, kH, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            *picture.GetPixel(x, y) = static_cast<BYTE>(std::clamp(std::lround(130 + field[y * kW + x]), 0L, 255L));
+    return picture;
+}
+
+// Each tool drawn as in the partial-edge test, on any picture: the number of objects it made.
+struct ToolDrawing
+{
+    OBJ_SHAPE shape;
+    std::vector<CPoint> clicks;
+};
+
+size_t ObjectsMade(const CQvImage& picture, const ToolDrawing& drawing)
+{
+    AutoEdgeScene scene(picture);
+    scene.container.AddObject(drawing.shape);
+    for (const CPoint& p : drawing.clicks) {
+        scene.container.MouseMove(scene.dc.get(), 0, p);
+        scene.container.LButtonDown(MarkerScene::kLeftButton, p);
+        scene.container.LButtonUp(0, p);
+    }
+    scene.container.RButtonDown(0, drawing.clicks.back());
+    size_t finished = 0;
+    for (CQvGObject* obj : scene.container.GetMainObjList())
+        finished += obj->GetState() == GS_FINISHED ? 1 : 0;
+    return finished;
+}
+
+}  // namespace
+
+// A clean step edge seen by only a third of the scan, the rest of the band flat: the profiles that find no edge
+// have no say, so every tool snaps to the part it sees.
+TEST(AutoEdgeTools, AnEdgeSeenByAThirdOfTheScanSnaps)
+{
+    {
+        // Bright above y = 75.3 only for 60 <= x < 100: a third of the 120-pixel line.
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 40, 200, [](double x, double y) {
+            return y < 75.3 && x >= 60 && x < 100;
+        }));
+        CQvGObject* line = scene.Draw(SHAPE_AUTO_LINE, {{20, 78}, {140, 72}});
+        ASSERT_NE(line, nullptr);
+        EXPECT_LT(DistanceFromLine(line->GetPoint()[0], 100.3, 75.3, 0), 1.0);
+        EXPECT_LT(DistanceFromLine(line->GetPoint()[1], 100.3, 75.3, 0), 1.0);
+    }
+    {
+        // A disc of radius 40 whose rim shows only between 200 and 320 degrees (screen, counter-clockwise).
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 30, 220, [](double x, double y) {
+            const double a = std::fmod(std::atan2(75.4 - y, x - 100.2) * 180 / M_PI + 360.0, 360.0);
+            return std::hypot(x - 100.2, y - 75.4) < 40 && a > 200 && a < 320;
+        }));
+        CQvGObject* circle = scene.Draw(SHAPE_AUTO_CIRCLE, {{55, 73}, {146, 78}});
+        ASSERT_NE(circle, nullptr);
+        const _RPOINT* p = circle->GetPoint();
+        EXPECT_NEAR((p[0].x + p[1].x) / 2, 100.2, 1.0);
+        EXPECT_NEAR((p[0].y + p[1].y) / 2, 75.4, 1.0);
+        EXPECT_NEAR((p[1].y - p[0].y) / 2, 40, 1.0);
+    }
+    {
+        // A 180-degree arc of a disc of radius 50 drawn over its top; the rim shows between 100 and 160 degrees.
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 220, 30, [](double x, double y) {
+            const double a = std::fmod(std::atan2(100.4 - y, x - 100.2) * 180 / M_PI + 360.0, 360.0);
+            return !(std::hypot(x - 100.2, y - 100.4) < 50 && a > 100 && a < 160);
+        }));
+        CQvGObject* arc = scene.Draw(SHAPE_AUTO_ARC, {{153, 100}, {47, 101}, {100, 47}});
+        ASSERT_NE(arc, nullptr);
+        EXPECT_NEAR(Value(arc, CAL_MAX_RADIUS), 0.5 * 50, 0.5);
+    }
+    {
+        // The two edges of MeasuresAWedge, each shown along a third of its drawn line by a bright patch 15 pixels
+        // deep whose ends run across the edge, so that no other edge enters the scan.
+        auto wedge = [](double x, double y) {
+            const double along = (x - 30.2) * std::cos(M_PI / 6) - (y - 100.4) * std::sin(M_PI / 6);
+            const double across = (x - 30.2) * std::sin(M_PI / 6) + (y - 100.4) * std::cos(M_PI / 6);
+            return (y < 100.4 && y > 85 && x >= 110 && x < 145) || (across > 0 && across < 15 && along >= 95 && along < 130);
+        };
+        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 30, 210, wedge));
+        CQvGObject* angle = scene.Draw(SHAPE_AUTO_ANGLE, {{70, 97}, {180, 104}, {170, 23}, {80, 72}});
+        ASSERT_NE(angle, nullptr);
+        ASSERT_EQ(angle->GetState(), GS_FINISHED);
+        // Each line lies on its edge; over 35 pixels of edge the sample grid leaves a few degrees.
+        const _RPOINT* p = angle->GetPoint();
+        EXPECT_LT(DistanceFromLine(p[0], 30.2, 100.4, 0), 1.0);
+        EXPECT_LT(DistanceFromLine(p[1], 30.2, 100.4, 0), 1.0);
+        EXPECT_LT(DistanceFromLine(p[2], 30.2, 100.4, 30), 1.0);
+        EXPECT_LT(DistanceFromLine(p[3], 30.2, 100.4, 30), 1.0);
+        EXPECT_NEAR(Value(angle, CAL_ANGLE), 30.0, 4.0);
+    }
+}
+
+// Pictures without an edge make no object with any tool: flat, and noise from 1 to 20 grey levels (a contrast of
+// 100 at 100 to 5 times the noise), white or blurred by 0.5 to 3 pixels, over several placements each.
+TEST(AutoEdgeTools, NoObjectOnFlatOrNoisyPicturesWithoutAnEdge)
+{
+    const ToolDrawing drawings[] = {
+        {SHAPE_AUTO_LINE, {{20, 78}, {140, 72}}},
+        {SHAPE_AUTO_LINE, {{96, 20}, {105, 130}}},
+        {SHAPE_AUTO_CIRCLE, {{42, 70}, {158, 82}}},
+        {SHAPE_AUTO_CIRCLE, {{70, 60}, {120, 90}}},
+        {SHAPE_AUTO_ARC, {{153, 100}, {47, 101}, {100, 47}}},
+        {SHAPE_AUTO_ANGLE, {{70, 97}, {180, 104}, {170, 23}, {80, 72}}},
+    };
+    const CQvImage flat = EdgeImage(QV_GRAY8, 200, 150, 90, 90, HalfPlane(0, 0, 0));
+    for (const ToolDrawing& d : drawings)
+        EXPECT_EQ(ObjectsMade(flat, d), 0u) << "flat " << d.shape;
+    const struct
+    {
+        double sigma, blur;
+    } noises[] = {{1, 0}, {5, 0}, {10, 0}, {20, 0}, {20, 0.5}, {20, 1}, {20, 3}, {10, 1}};
+    for (const auto& n : noises)
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            const CQvImage picture = NoisePicture(n.sigma, n.blur, seed);
+            for (const ToolDrawing& d : drawings)
+                EXPECT_EQ(ObjectsMade(picture, d), 0u)
+                    << "noise " << n.sigma << " blur " << n.blur << " seed " << seed << " shape " << d.shape;
+        }
+}

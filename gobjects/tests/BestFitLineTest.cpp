@@ -88,8 +88,6 @@ TEST(BestFitLine, FitsStayFiniteForEveryPointSpread)
         // Spreads taller than wide are fitted along their height (x on y), not across it.
         {"tall rectangle", {{10, 10}, {30, 10}, {30, 70}, {10, 70}}, {20, 10}, {20, 70}, "30.00", "270.00"},
         {"symmetric cross", {{40, 10}, {40, 70}, {30, 40}, {50, 40}}, {40, 10}, {40, 70}, "30.00", "270.00"},
-        // A right click right after the first click fits one point: a segment of no length on it.
-        {"one point", {{60, 30}}, {60, 30}, {60, 30}, "0.00", "-1.00"},
     };
     for (const Case& c : cases) {
         LineFamilyScene s;

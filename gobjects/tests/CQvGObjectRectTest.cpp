@@ -393,6 +393,9 @@ TEST(GObjectRect, BothPrimitivesFeedTheLiveResultBoxWhileDrawnAndHideItWhenFinis
         EXPECT_TRUE(pRealtimeResultBox->IsWindowVisible()) << c.shape;
         EXPECT_EQ(pRealtimeResultBox->GetText(), c.value);
 
+        // The poly-line takes the point before the right click ends it: one point alone measures nothing.
+        if (c.shape == SHAPE_POLYLINE)
+            container.LButtonDown(kLeftButton, CPoint(50, 40));
         container.RButtonDown(0, CPoint(50, 40));
         EXPECT_EQ(obj->GetState(), GS_FINISHED);
         EXPECT_FALSE(pRealtimeResultBox->IsWindowVisible()) << c.shape;

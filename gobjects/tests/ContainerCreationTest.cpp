@@ -2,6 +2,7 @@
 #include "gobjects/CQvGObject.h"
 #include "gobjects/CQvGObjectContainer.h"
 #include "FakeCanvas.h"
+#include "MarkerScene.h"
 #include "gobjects/FiguronCursors.h"
 #include "TestGObject.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +239,59 @@ TEST_F(ContainerCreation, FailedObjectIsDiscardedOnButtonUpAndTheToolStartsAgain
     EXPECT_NE(next, failing);
     EXPECT_EQ(next->GetObjShape(), SHAPE_LINE);
     EXPECT_EQ(container.GetObjState(), GS_FIRST_POINT);
+}
+
+// A measurement whose creation ends without extent (every point the same, or a box without width or height)
+// measures nothing: it is discarded as a failed object is, by button-up or by the right click that finished it,
+// and the tool starts again (the horizontal guides keep their first x, so two clicks on one row are one point).
+// Shapes that are one point by nature and annotations are kept.
+TEST(ContainerCreationExtent, MeasurementsWithoutExtentAreDiscardedLikeFailedObjects)
+{
+    const struct
+    {
+        const char* what;
+        OBJ_SHAPE shape;
+        std::vector<CPoint> clicks;
+        bool rightClickFinishes;
+        bool kept;
+    } cases[] = {
+        {"circle click-click", SHAPE_CIRCLE, {{50, 50}, {50, 50}}, false, false},
+        {"circle horizontal drag", SHAPE_CIRCLE, {{50, 50}, {90, 50}}, false, false},
+        {"circle from centre click-click", SHAPE_CIRCLE_FROM_CENTER, {{50, 50}, {50, 50}}, false, false},
+        {"rectangle horizontal drag", SHAPE_RECT, {{50, 50}, {90, 50}}, false, false},
+        {"ellipse vertical drag", SHAPE_ELLIPSE, {{50, 50}, {50, 90}}, false, false},
+        {"line click-click", SHAPE_LINE, {{50, 50}, {50, 50}}, false, false},
+        {"poly-line on one point", SHAPE_POLYLINE, {{50, 50}, {50, 50}, {50, 50}}, true, false},
+        {"best-fit line right-clicked after its first point", SHAPE_BESTFIT_LINE, {{60, 30}}, true, false},
+        {"line", SHAPE_LINE, {{50, 50}, {60, 50}}, false, true},
+        {"circle", SHAPE_CIRCLE, {{50, 50}, {90, 90}}, false, true},
+        {"horizontal guides on one row", SHAPE_HLINE, {{50, 50}, {90, 50}}, false, false},
+        {"horizontal guides", SHAPE_HLINE, {{50, 50}, {50, 60}}, false, true},
+        {"point", SHAPE_POINT, {{50, 50}}, false, true},
+        {"rectangle annotation", SHAPE_ANNO_RECT, {{50, 50}, {90, 50}}, false, true},
+    };
+    for (const auto& c : cases) {
+        for (int repeat : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (repeat ? " repeating" : ""));
+            MarkerScene s;
+            s.container.SetAutoRepeatCreatingObject(repeat);
+            ASSERT_EQ(s.container.AddObject(c.shape), 1);
+            for (const CPoint& p : c.clicks) {
+                s.container.MouseMove(s.dc.get(), 0, p);
+                s.container.LButtonDown(kLeftButton, p);
+                s.container.LButtonUp(0, p);
+            }
+            if (c.rightClickFinishes)
+                s.RightClick(c.clicks.back());
+            const size_t finished = c.kept ? 1 : 0;
+            ASSERT_EQ(s.container.GetMainObjList().size(), finished + (repeat ? 1 : 0));
+            if (c.kept) {
+                EXPECT_EQ(s.container.GetMainObjList().front()->GetState(), GS_FINISHED);
+            }
+            EXPECT_EQ(s.container.GetObjState() == GS_FIRST_POINT, repeat == 1);
+            EXPECT_NE(s.container.GetObjState(), GS_FAILED);
+        }
+    }
 }
 
 TEST_F(ContainerCreation, CursorFollowsTheStateAndTheWindowCursorSetting)

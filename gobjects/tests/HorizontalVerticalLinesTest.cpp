@@ -141,19 +141,21 @@ TEST(AxisLines, HitOnGuidesTicksAndLabelMissFarAway)
     }
 }
 
-TEST(AxisLines, EveryBandReachesTheZoomToleranceBeyondItsEnds)
+// 3 pixels beyond the end at zoom 2 and below, 1 pixel above it; except the horizontal forms' second guide and
+// second tick, which reach 3 pixels beyond at every zoom.
+TEST(AxisLines, BandsReachTheZoomToleranceOrThreePixelsBeyondTheirEnds)
 {
-    // Both guides alike: 3 pixels beyond the canvas at zoom 2 and below, 1 pixel above it.
     struct Case
     {
         OBJ_SHAPE shape;
         CPoint beyondFirst, beyondSecond;  // 2 pixels beyond the end of each guide or tick
+        bool secondFixed;
     };
     const Case cases[] = {
-        {SHAPE_HLINE, {202, 20}, {-2, 60}},
-        {SHAPE_VLINE, {10, 152}, {40, -2}},
-        {SHAPE_HLINE_POINT_TO_POINT, {10, 62}, {40, 18}},
-        {SHAPE_VLINE_POINT_TO_POINT, {42, 20}, {8, 60}},
+        {SHAPE_HLINE, {202, 20}, {-2, 60}, true},
+        {SHAPE_VLINE, {10, 152}, {40, -2}, false},
+        {SHAPE_HLINE_POINT_TO_POINT, {10, 62}, {40, 18}, true},
+        {SHAPE_VLINE_POINT_TO_POINT, {42, 20}, {8, 60}, false},
     };
     for (const Case& c : cases) {
         for (float ratio : {1.0f, 3.0f}) {
@@ -164,7 +166,8 @@ TEST(AxisLines, EveryBandReachesTheZoomToleranceBeyondItsEnds)
             CRgn region;
             ASSERT_EQ(obj->GetHitTestRgn(region), 1);
             EXPECT_EQ(region.PtInRegion(c.beyondFirst) != 0, ratio <= 2.0f) << c.shape << " zoom " << ratio;
-            EXPECT_EQ(region.PtInRegion(c.beyondSecond) != 0, ratio <= 2.0f) << c.shape << " zoom " << ratio;
+            EXPECT_EQ(region.PtInRegion(c.beyondSecond) != 0, c.secondFixed || ratio <= 2.0f)
+                << c.shape << " zoom " << ratio;
         }
     }
 }

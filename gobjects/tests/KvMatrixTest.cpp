@@ -2,6 +2,7 @@
 
 #include "ByteFixture.h"
 
+#include "safearray/SafeArray.h"
 #include "stream/LeStream.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,14 @@ TEST(KvMatrix, HostileArchiveRecordsThrowAndLeaveTheMatrix)
         }
         EXPECT_EQ(m, Make(1, 2, {1, 2}));
     }
+    // Both counts large: their byte size is beyond 64 bits and must be refused before it is computed.
+    Bytes huge = good;
+    huge.Put32(12, 0x7FFFFFFFu);
+    huge.Put32(16, 0x7FFFFFFFu);
+    TempStream hugeStream(huge.data);
+    LeReader hugeIn(hugeStream.file());
+    CKvMatrix untouched;
+    EXPECT_THROW(untouched.Load(hugeIn, static_cast<int64_t>(huge.data.size())), MatrixArchiveError);
     // Cut short: end of file.
     Bytes cut = good;
     cut.data.resize(24);
@@ -256,4 +265,71 @@ TEST(KvMatrix, ClipboardGetsTheTextForm)
 {
     ASSERT_TRUE(Make(1, 2, {1, 2}).CopyToClipboard());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1.000000e+00\r\n2.000000e+00\r\n");
+}
+
+namespace {
+
+// A variant owning a new safe array of `vt` with these dimensions (first index, count), filled with 10 r + c
+// (r, c counted from each dimension's first index) when it is a 2-D array of doubles.
+VARIANT ArrayVariant(VARTYPE vt, std::vector<SAFEARRAYBOUND> bounds)
+{
+    VARIANT v;
+    v.vt = VT_ARRAY | vt;
+    v.parray = SafeArrayCreate(vt, static_cast<UINT>(bounds.size()), bounds.data());
+    if (v.parray && vt == VT_R8 && bounds.size() == 2)
+        for (DWORD r = 0; r < bounds[0].cElements; ++r)
+            for (DWORD c = 0; c < bounds[1].cElements; ++c) {
+                const LONG at[2] = {static_cast<LONG>(bounds[0].lLbound + r), static_cast<LONG>(bounds[1].lLbound + c)};
+                const double value = 10.0 * r + c;
+                SafeArrayPutElement(v.parray, at, &value);
+            }
+    return v;
+}
+
+}  // namespace
+
+// A 2-D safe array of doubles becomes the matrix whatever its lower bounds, and the matrix becomes a 0-based one
+// again; every other variant is refused with its own text.
+TEST(KvMatrix, VariantFormsOfTwoDimensionalDoubleArrays)
+{
+    const VARIANT from = ArrayVariant(VT_R8, {{2, 1}, {3, -1}});
+    const CKvMatrix m(from);
+    EXPECT_EQ(m, Make(2, 3, {0, 1, 2, 10, 11, 12}));
+
+    const VARIANT back = m.ToVariant();
+    ASSERT_EQ(back.vt, VT_ARRAY | VT_R8);
+    ASSERT_EQ(SafeArrayGetDim(back.parray), 2u);
+    LONG bound = -9;
+    EXPECT_EQ(SafeArrayGetLBound(back.parray, 1, &bound), S_OK);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(SafeArrayGetUBound(back.parray, 1, &bound), S_OK);
+    EXPECT_EQ(bound, 1);
+    EXPECT_EQ(SafeArrayGetLBound(back.parray, 2, &bound), S_OK);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(SafeArrayGetUBound(back.parray, 2, &bound), S_OK);
+    EXPECT_EQ(bound, 2);
+    EXPECT_EQ(CKvMatrix(back), m);
+
+    VARIANT scalar;
+    scalar.vt = VT_R8;
+    scalar.dblVal = 1.0;
+    VARIANT noArray;
+    noArray.vt = VT_ARRAY | VT_R8;
+    const struct
+    {
+        const char* what;
+        VARIANT variant;
+        const char* error;
+    } cases[] = {
+        {"empty", VARIANT(), "Not a SafeArray"},
+        {"a double", scalar, "Not a SafeArray"},
+        {"array flag without array", noArray, "Not a SafeArray"},
+        {"ints", ArrayVariant(VT_I4, {{2, 0}, {2, 0}}), "Not a double SafeArray"},
+        {"one dimension", ArrayVariant(VT_R8, {{4, 0}}), "SafeArray, incorrect number of dimensions"},
+        {"three dimensions", ArrayVariant(VT_R8, {{1, 0}, {1, 0}, {1, 0}}), "SafeArray, incorrect number of dimensions"},
+        {"last index beyond LONG", ArrayVariant(VT_R8, {{0x80000000u, 1}, {0, 0}}), "SafeArray access error"},
+        {"no element", ArrayVariant(VT_R8, {{0, 0}, {3, 0}}), "Invalid matrix size"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { CKvMatrix refused(c.variant); }), c.error) << c.what;
 }

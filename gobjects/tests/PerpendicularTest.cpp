@@ -364,3 +364,45 @@ TEST(Perpendicular, ValueWithNamesHiddenStandsAtTheTopLeftOfTheTwoLineBox)
     EXPECT_LT(CountColour(expected, 0xFFFFFF), 200 * 120 - 20);
     EXPECT_TRUE(testing_support::ImagesMatch(painted, expected, "perpendicular-value-names-hidden"));
 }
+
+// With names shown, each sub item's box is measured on the owner's name with its sub index, but the name drawn in
+// it is the owner's own, as its value label shows it; the value stands 2 pixels below it.
+TEST(Perpendicular, SubItemsShowTheOwnersNameInABoxMeasuredWithTheSubIndex)
+{
+    Scene s;
+    s.container.SetDisplayName(1);
+    s.container.SetDisplayData(1);
+    s.container.SetDisplayMark(0);
+    CQvGObjectPerpendicular* obj = s.Create(SHAPE_PERPENDICULAR, {{40, 70}, {180, 70}, {100, 40}});
+    obj->GetProperty().SetName("Perpendicular-7");
+    obj->GetProperty().SetLineColor(RGB(255, 255, 255));
+    obj->GetLabelObject()->GetProperty().SetTextColor(RGB(0, 0, 255));
+    const CPoint origin(0, 0);
+    const float ratio = 1.0f;
+    QImage painted = BlankSurface(200, 120);
+    {
+        CDC dc(painted);
+        obj->Draw(&dc, &origin, &ratio, 0);
+    }
+
+    QImage expected = BlankSurface(200, 120);
+    {
+        CDC dc(expected);
+        LOGFONTA logFont = obj->GetLabelObject()->GetProperty().GetFont();
+        logFont.lfHeight = CQvGObject::ScaleFontHeight(logFont.lfHeight, &ratio);
+        CFont font;
+        font.CreateFontIndirect(&logFont);
+        dc.SelectObject(&font);
+        dc.SetTextColor(RGB(0, 0, 255));
+        dc.SetBkMode(TRANSPARENT);
+        CRect box(0, 0, 10, 10);
+        dc.DrawText("Perpendicular-7-0\n15.00", box, DT_CALCRECT | DT_NOCLIP);
+        const int left = 100 - box.Width() / 2;
+        const int top = 55 - box.Height() / 2;
+        CRect name(left, top, left + 10, top + 10);
+        dc.DrawText("Perpendicular-7", name, DT_CALCRECT);
+        dc.DrawText("Perpendicular-7", name, DT_LEFT);
+        dc.TextOut(left, name.bottom + 2, "15.00");
+    }
+    EXPECT_TRUE(testing_support::ImagesMatch(painted, expected, "perpendicular-owner-name"));
+}

@@ -170,12 +170,12 @@ TEST(Polygon, CircularMilsComeFromTheAreaInSquareMillimetres)
 
 TEST(Polygon, FinishingEarlyGivesADefinedOutline)
 {
+    // Finished after one click: the outline closes on that one point, which measures nothing, and the object is
+    // discarded as a failed one.
     MarkerScene s;
-    CQvGObject* single = s.Click(SHAPE_POLYGON, {CPoint(10, 10)});
+    s.Click(SHAPE_POLYGON, {CPoint(10, 10)});
     s.RightClick(CPoint(40, 40));
-    EXPECT_EQ(Points(single), (std::vector<_RPOINT>{{10, 10}, {10, 10}}));
-    EXPECT_EQ(MarkerScene::Value(single, CAL_AREA), 0.0);
-    EXPECT_EQ(MarkerScene::Value(single, CAL_LENGTH), 0.0);
+    EXPECT_TRUE(s.container.GetMainObjList().empty());
 
     // Cancelled before any click: nothing to drop, nothing to close.
     CQvGObject* empty = s.container.CreateObject(SHAPE_POLYGON);

@@ -140,7 +140,7 @@ TEST(PropertyTotal, ObjectAttributesBecomeTheDefaultsOfItsShape)
     } cases[] = {
         {1, GOTYPE_MEASURE, 1, 1, 1, false},
         {21, GOTYPE_MEASURE, 1, 1, 25, false},  // 3PointCircle shares its slot with AutoCircle
-        {43, GOTYPE_MEASURE, 1, 1, 43, false},
+        {43, GOTYPE_MEASURE, 1, -1, 43, false},  // a curvature's attributes are no measurement's default
         {18, GOTYPE_MEASURE, 1, 1, 18, false},  // the Das keeps its own slot
         {10, GOTYPE_MEASURE, 1, 1, 10, true},
         {19, GOTYPE_MEASURE, 1, 1, 19, true},

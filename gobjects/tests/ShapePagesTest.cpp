@@ -348,15 +348,22 @@ TEST(AnglePage, InnerFlagGoesInAndComesOutOnlyOnOk)
     }
 }
 
-TEST(ScaleMarkerPage, ANewMarkerAcceptedInItsSheetStandsAtItsAnchor)
+// A new marker stands in the bottom-right corner, whatever anchor the defaults remember (a fresh set holds 0,
+// the top left) and whatever the last marker wrote back.
+TEST(ScaleMarkerPage, ANewMarkerAcceptedInItsSheetStandsAtTheBottomRight)
 {
     MarkerScene s;
     s.calib.SetScaleLength(20);  // an 80 x 32 box on the 200 x 150 canvas
-    g_GOPropertyTotal.SetScaleMarkerInt1924(1, 2);  // anchor: top right
+    g_GOPropertyTotal.SetScaleMarkerInt1924(0, 0);  // follow flag off
+    g_GOPropertyTotal.SetScaleMarkerInt1924(1, 0);  // anchor: top left
     AnswerWithPage(s.container, true, [](CPropertyPage&) {});
     CQvGObject* marker = s.Click(SHAPE_SCALE_MARKER, {CPoint(30, 30), CPoint(40, 40)});
     ASSERT_NE(marker, nullptr);
     ASSERT_EQ(s.container.GetMainObjList().size(), 1u);
     EXPECT_EQ(marker->GetState(), GS_FINISHED);
-    EXPECT_EQ(marker->GetMBR(), CRect(100, 20, 180, 52));
+    EXPECT_EQ(marker->GetMBR(), CRect(100, 98, 180, 130));
+    auto* placed = dynamic_cast<CQvGObjectScaleMarker*>(marker);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetAnchor(), 7);
+    EXPECT_EQ(placed->GetFollowFlag(), 1);
 }

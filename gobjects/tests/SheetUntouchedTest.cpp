@@ -160,7 +160,9 @@ TEST(SheetUntouched, OkWithoutEditsLeavesTheOverlayByteForByte)
     }
 }
 
-TEST(SheetUntouched, TargetArrowsAreTakenBackByCancel)
+// The Target's arrows store each step at once, in the target and as the next targets' default, and Cancel
+// keeps them.
+TEST(SheetUntouched, TargetArrowStepsAreStoredAtOnceAndKeptByCancel)
 {
     MessageBoxes().Reset();
     MarkerScene s;
@@ -168,24 +170,19 @@ TEST(SheetUntouched, TargetArrowsAreTakenBackByCancel)
     g_GOPropertyTotal.SetTargetFactor(0.5);
     auto* target = dynamic_cast<CQvGObjectTarget*>(s.Click(SHAPE_TARGET, {CPoint(100, 75)}));
     ASSERT_NE(target, nullptr);
-    const double gap = target->GetGap();
-    const double factor = target->GetCalibrationFactor();
-    const CQvGObjectPropertyTotal defaults = g_GOPropertyTotal;
-    const std::vector<uint8_t> before = s.Stream();
+    float storedDuringEdit = 0.0f;
     EXPECT_EQ(RunOn(s, {target},
                     [&](QDialog& d) {
                         Find<QToolButton>(d, "gapUp")->click();
                         Find<QToolButton>(d, "gapUp")->click();
                         EXPECT_EQ(Find<QLineEdit>(d, "gap")->text(), "21");
+                        storedDuringEdit = g_GOPropertyTotal.GetTargetGap();
                         Press(d, "cancel");
                     }),
               0);
-    EXPECT_DOUBLE_EQ(target->GetGap(), gap);
-    EXPECT_DOUBLE_EQ(target->GetCalibrationFactor(), factor);
-    EXPECT_FLOAT_EQ(g_GOPropertyTotal.GetTargetGap(), defaults.GetTargetGap());
-    EXPECT_DOUBLE_EQ(g_GOPropertyTotal.GetTargetFactor(), defaults.GetTargetFactor());
-    EXPECT_EQ(g_GOPropertyTotal.GetTargetFlags(), defaults.GetTargetFlags());
-    EXPECT_EQ(s.Stream(), before);
+    EXPECT_FLOAT_EQ(storedDuringEdit, 21.0f);
+    EXPECT_DOUBLE_EQ(target->GetGap(), 21.0);
+    EXPECT_FLOAT_EQ(g_GOPropertyTotal.GetTargetGap(), 21.0f);
 }
 
 TEST(SheetUntouched, SeveralSelectedGetExactlyTheControlsTheUserEdited)

@@ -60,7 +60,8 @@ TEST(Target, OneClickMakesItWithTheShapesDefaults)
     EXPECT_EQ(target->NeedROP(), 0);
 }
 
-TEST(Target, FreshDefaultsDrawRings)
+// A fresh profile holds no ring shape: a new Target draws its cross-hair alone.
+TEST(Target, FreshDefaultsDrawTheCrossHairAlone)
 {
     MarkerScene s;
     s.container.SetDisplayData(0);
@@ -69,8 +70,8 @@ TEST(Target, FreshDefaultsDrawRings)
     auto* target = dynamic_cast<CQvGObjectTarget*>(s.Click(SHAPE_TARGET, {CPoint(100, 75)}));
     ASSERT_NE(target, nullptr);
     target->GetProperty().SetLineColor(0x000000);
-    EXPECT_EQ(target->GetShapeFlags(), CQvGObjectTarget::kCircles);
-    EXPECT_TRUE(InkNear(s.Paint(), kOnCircle20.x, kOnCircle20.y));
+    EXPECT_EQ(target->GetShapeFlags(), 0);
+    EXPECT_FALSE(InkNear(s.Paint(), kOnCircle20.x, kOnCircle20.y));
 }
 
 TEST(Target, RingsDrawnPerShapeBitAcrossAFullImageCrossHair)

@@ -484,7 +484,7 @@ TEST_F(ZoomToolDocksTest, AClickOnTheToolsDockPicksTheToolWhateverTheViewWasDoin
 
     // The circle is drawn where it is clicked.
     WindowClick(viewport, At(CPoint(30, 30)));
-    WindowClick(viewport, At(CPoint(40, 30)));
+    WindowClick(viewport, At(CPoint(40, 40)));
     EXPECT_EQ(finished().size(), 2u);
     EXPECT_EQ(finished().back()->GetObjShape(), SHAPE_CIRCLE);
 }

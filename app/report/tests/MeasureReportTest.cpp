@@ -96,7 +96,7 @@ TEST(MeasureReport, RowsFollowTheOverlayWithEveryValueUnderItsQuantity)
     o.Unfinished("U");
     CQvGObject* perp = o.Perpendicular("P", 3);
     CQvGObject* das = o.Make(SHAPE_DAS, {{10, 50}, {110, 50}, {20, 20}, {30, 80}, {50, 20}, {70, 80}, {90, 20}}, "D");
-    CQvGObject* circle = o.Make(SHAPE_CIRCLE, {{200, 200}, {240, 200}}, "C");
+    CQvGObject* circle = o.Make(SHAPE_CIRCLE, {{200, 200}, {240, 240}}, "C");
     ASSERT_EQ(das->GetPointCount() - 2, 5);
     ASSERT_EQ(das->GetDataString(1), "");
     ASSERT_EQ(das->GetDataString(3), "");
