@@ -325,84 +325,56 @@ TEST(Perpendicular, PaintsMarksAndOneTextPerSubItem)
     }
 }
 
-TEST(Perpendicular, ValueWithNamesHiddenStandsAtTheTopLeftOfTheTwoLineBox)
+// One foot: A (100, 40) above the base line, its foot (100, 70), its text centred on (100, 55). The box is
+// measured on the owner's name with the sub index and the value, and centred there. With names shown the owner's
+// own name is drawn at its top-left corner, as its value label shows it, and the value 2 pixels below; with the
+// name hidden the value takes the first line's place. The marks are drawn white, so that only the text shows.
+TEST(Perpendicular, SubItemTextsStandInTheBoxMeasuredWithTheSubIndex)
 {
-    // One foot: A (100, 40) above the base line, its foot (100, 70), its text centred on (100, 55). The box is
-    // measured on the name and value lines and centred there; with the name hidden the value takes the first
-    // line's place, at the box's top-left corner. The marks are drawn white, so that only the text shows.
-    Scene s;
-    s.container.SetDisplayName(0);
-    s.container.SetDisplayData(1);
-    s.container.SetDisplayMark(0);
-    CQvGObjectPerpendicular* obj = s.Create(SHAPE_PERPENDICULAR, {{40, 70}, {180, 70}, {100, 40}});
-    obj->GetProperty().SetName("Perpendicular-7");
-    obj->GetProperty().SetLineColor(RGB(255, 255, 255));
-    obj->GetLabelObject()->GetProperty().SetTextColor(RGB(0, 0, 255));
-    const CPoint origin(0, 0);
-    const float ratio = 1.0f;
-    QImage painted = BlankSurface(200, 120);
-    {
-        CDC dc(painted);
-        obj->Draw(&dc, &origin, &ratio, 0);
-    }
+    for (int showName : {0, 1}) {
+        SCOPED_TRACE(showName);
+        Scene s;
+        s.container.SetDisplayName(showName);
+        s.container.SetDisplayData(1);
+        s.container.SetDisplayMark(0);
+        CQvGObjectPerpendicular* obj = s.Create(SHAPE_PERPENDICULAR, {{40, 70}, {180, 70}, {100, 40}});
+        obj->GetProperty().SetName("Perpendicular-7");
+        obj->GetProperty().SetLineColor(RGB(255, 255, 255));
+        obj->GetLabelObject()->GetProperty().SetTextColor(RGB(0, 0, 255));
+        const CPoint origin(0, 0);
+        const float ratio = 1.0f;
+        QImage painted = BlankSurface(200, 120);
+        {
+            CDC dc(painted);
+            obj->Draw(&dc, &origin, &ratio, 0);
+        }
 
-    QImage expected = BlankSurface(200, 120);
-    {
-        CDC dc(expected);
-        LOGFONTA logFont = obj->GetLabelObject()->GetProperty().GetFont();
-        logFont.lfHeight = CQvGObject::ScaleFontHeight(logFont.lfHeight, &ratio);
-        CFont font;
-        font.CreateFontIndirect(&logFont);
-        dc.SelectObject(&font);
-        dc.SetTextColor(RGB(0, 0, 255));
-        dc.SetBkMode(TRANSPARENT);
-        CRect box(0, 0, 10, 10);
-        dc.DrawText("Perpendicular-7-0\n15.00", box, DT_CALCRECT | DT_NOCLIP);
-        dc.TextOut(100 - box.Width() / 2, 55 - box.Height() / 2, "15.00");
+        QImage expected = BlankSurface(200, 120);
+        {
+            CDC dc(expected);
+            LOGFONTA logFont = obj->GetLabelObject()->GetProperty().GetFont();
+            logFont.lfHeight = CQvGObject::ScaleFontHeight(logFont.lfHeight, &ratio);
+            CFont font;
+            font.CreateFontIndirect(&logFont);
+            dc.SelectObject(&font);
+            dc.SetTextColor(RGB(0, 0, 255));
+            dc.SetBkMode(TRANSPARENT);
+            CRect box(0, 0, 10, 10);
+            dc.DrawText("Perpendicular-7-0\n15.00", box, DT_CALCRECT | DT_NOCLIP);
+            const int left = 100 - box.Width() / 2;
+            const int top = 55 - box.Height() / 2;
+            int valueTop = top;
+            if (showName) {
+                CRect name(left, top, left + 10, top + 10);
+                dc.DrawText("Perpendicular-7", name, DT_CALCRECT);
+                dc.DrawText("Perpendicular-7", name, DT_LEFT);
+                valueTop = name.bottom + 2;
+            }
+            dc.TextOut(left, valueTop, "15.00");
+        }
+        EXPECT_GT(CountColour(expected, 0xFFFFFF), 0);
+        EXPECT_LT(CountColour(expected, 0xFFFFFF), 200 * 120 - 20);
+        EXPECT_TRUE(testing_support::ImagesMatch(painted, expected,
+                                                 showName ? "perpendicular-owner-name" : "perpendicular-value-names-hidden"));
     }
-    EXPECT_GT(CountColour(expected, 0xFFFFFF), 0);
-    EXPECT_LT(CountColour(expected, 0xFFFFFF), 200 * 120 - 20);
-    EXPECT_TRUE(testing_support::ImagesMatch(painted, expected, "perpendicular-value-names-hidden"));
-}
-
-// With names shown, each sub item's box is measured on the owner's name with its sub index, but the name drawn in
-// it is the owner's own, as its value label shows it; the value stands 2 pixels below it.
-TEST(Perpendicular, SubItemsShowTheOwnersNameInABoxMeasuredWithTheSubIndex)
-{
-    Scene s;
-    s.container.SetDisplayName(1);
-    s.container.SetDisplayData(1);
-    s.container.SetDisplayMark(0);
-    CQvGObjectPerpendicular* obj = s.Create(SHAPE_PERPENDICULAR, {{40, 70}, {180, 70}, {100, 40}});
-    obj->GetProperty().SetName("Perpendicular-7");
-    obj->GetProperty().SetLineColor(RGB(255, 255, 255));
-    obj->GetLabelObject()->GetProperty().SetTextColor(RGB(0, 0, 255));
-    const CPoint origin(0, 0);
-    const float ratio = 1.0f;
-    QImage painted = BlankSurface(200, 120);
-    {
-        CDC dc(painted);
-        obj->Draw(&dc, &origin, &ratio, 0);
-    }
-
-    QImage expected = BlankSurface(200, 120);
-    {
-        CDC dc(expected);
-        LOGFONTA logFont = obj->GetLabelObject()->GetProperty().GetFont();
-        logFont.lfHeight = CQvGObject::ScaleFontHeight(logFont.lfHeight, &ratio);
-        CFont font;
-        font.CreateFontIndirect(&logFont);
-        dc.SelectObject(&font);
-        dc.SetTextColor(RGB(0, 0, 255));
-        dc.SetBkMode(TRANSPARENT);
-        CRect box(0, 0, 10, 10);
-        dc.DrawText("Perpendicular-7-0\n15.00", box, DT_CALCRECT | DT_NOCLIP);
-        const int left = 100 - box.Width() / 2;
-        const int top = 55 - box.Height() / 2;
-        CRect name(left, top, left + 10, top + 10);
-        dc.DrawText("Perpendicular-7", name, DT_CALCRECT);
-        dc.DrawText("Perpendicular-7", name, DT_LEFT);
-        dc.TextOut(left, name.bottom + 2, "15.00");
-    }
-    EXPECT_TRUE(testing_support::ImagesMatch(painted, expected, "perpendicular-owner-name"));
 }
