@@ -449,7 +449,7 @@ int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 }
 
 int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
-                                   std::vector<_RPOINT>& points, std::vector<char>& found)
+                                   std::vector<_RPOINT>& points, std::vector<char>& found, int* analysed)
 {
     const int count = static_cast<int>(segments.size());
     points.assign(segments.size(), _RPOINT{0.0, 0.0});
@@ -460,6 +460,7 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
     // other chunks once `done` says they are complete.
     std::vector<char> accepted(static_cast<size_t>(chunks), 0);
     std::vector<int> onPicture(static_cast<size_t>(chunks), 0);
+    std::vector<int> withContrast(static_cast<size_t>(chunks), 0);
     std::vector<std::array<int, 4>> passesLeft(static_cast<size_t>(chunks), passesBefore);
     const auto done = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(chunks));
     const std::array<int, 4> halfWindow = m_halfWindow;
@@ -501,6 +502,7 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
                 ++onPicture[static_cast<size_t>(chunk)];
             if (sampled != Sampled::kYes)
                 continue;
+            ++withContrast[static_cast<size_t>(chunk)];
             accepted[static_cast<size_t>(chunk)] = 1;
             _RPOINT edge{};
             if (analyser.FirstStep(edge)) {
@@ -517,6 +519,8 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
             break;
         }
     CleanData();
+    if (analysed)
+        *analysed = std::accumulate(withContrast.begin(), withContrast.end(), 0);
     return std::accumulate(onPicture.begin(), onPicture.end(), 0);
 }
 

@@ -135,13 +135,14 @@ public:
     };
     // What PrCreate and FindSinglePoint called on the segments one after another would find, bit for bit:
     // found[i] 1 with points[i] the step of segment i, 0 without one; returns how many of the profiles lay on
-    // the picture (inside its inset after clipping, analysed or too flat to analyse); afterwards the pass counts
+    // the picture (inside its inset after clipping, analysed or too flat to analyse), and puts in `analysed`, when
+    // given, how many of those had the contrast to be analysed; afterwards the pass counts
     // are those the last accepted profile left, and no profile is held. A tool lays hundreds of profiles on one
     // finish: they are analysed in chunks on several threads, each thread with an analyser of its own. The pass
     // count a profile is smoothed with is the noise estimate of the profile accepted before it, which depends on
     // that profile's samples alone, so each chunk starts from the estimate of the last profile accepted before it.
     int FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
-                         std::vector<char>& found);
+                         std::vector<char>& found, int* analysed = nullptr);
     // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates); the
     // points change only when the result is not 0. 1 when nothing needed clipping or after clipping the start
     // alone; the line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment

@@ -129,13 +129,12 @@ void CQvGObjectAutoArc::Finish()
     // Clockwise radians from the counter-clockwise screen degrees; the scan runs backwards over the arc.
     std::vector<_RPOINT> edges;
     const double inner = drawnRadius > kArcBandHalf ? drawnRadius - kArcBandHalf : 1.0;
-    const int profiles =
-        FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius + kArcBandHalf, 360.0 - start, -extent, 1);
+    FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius + kArcBandHalf, 360.0 - start, -extent, 1);
     _RPOINT centre{};
     double radius = 0.0;
     const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
     if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        !CircleIsEdge(edges, profiles, centre, radius, MinCoveredDegrees(extent)))
+        !CircleIsEdge(edges, m_lastScan, centre, radius, MinCoveredDegrees(extent)))
         return;
     if (edges.size() == 3) {
         m_points[0] = edges[0];

@@ -78,12 +78,12 @@ void CQvGObjectAutoCircle::Finish()
         return;
     std::vector<_RPOINT> edges;
     const double inner = drawnRadius > kScanDepth ? drawnRadius - kScanDepth : 1.0;
-    const int profiles = FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius, 1);
+    FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius, 1);
     _RPOINT centre{};
     double radius = 0.0;
     const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
     if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        !CircleIsEdge(edges, profiles, centre, radius, MinCoveredDegrees(360.0)))
+        !CircleIsEdge(edges, m_lastScan, centre, radius, MinCoveredDegrees(360.0)))
         return;
     m_points[0] = {centre.x, centre.y - radius};
     m_points[1] = {centre.x, centre.y + radius};

@@ -72,7 +72,8 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
 {
     std::vector<_RPOINT> points;
     std::vector<char> found;
-    const int onPicture = m_profile.FindSinglePoints(work, segments, points, found);
+    const int onPicture = m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed);
+    m_lastScan.onPicture = onPicture;
     for (size_t i = 0; i < segments.size(); ++i)
         if (found[i])
             edges.push_back(points[i]);
@@ -84,7 +85,7 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     _RPOINT band[4];
     BandCorners(q0, q1, kBandHalf, band);
     std::vector<_RPOINT> edges;
-    const int profiles = FindAutoEdge(work, edges, band[1], band[2], band[3]);
+    FindAutoEdge(work, edges, band[1], band[2], band[3]);
     if (edges.size() < 2)
         return false;
     std::vector<CMdPointF> points;
@@ -94,18 +95,18 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     CMdPointF end{};
     const int agreeing =
         MDF_GetLineBestFitHT(start, end, points.data(), static_cast<int>(points.size()), kLineFitAngleBins);
-    if (!EdgePointsAgree(agreeing, static_cast<int>(edges.size()), profiles))
+    if (!EdgePointsAgree(agreeing, static_cast<int>(edges.size()), m_lastScan))
         return false;
     q0 = {start.x, start.y};
     q1 = {end.x, end.y};
     return true;
 }
 
-bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, int profiles, const _RPOINT& centre,
-                                      double radius, double minDegrees)
+bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, const ScanCounts& scan,
+                                      const _RPOINT& centre, double radius, double minDegrees)
 {
-    return EdgePointsAgree(CountNearCircle(edges, centre, radius, kAgreement), static_cast<int>(edges.size()),
-                           profiles, CoveredDegrees(edges, centre, radius, kAgreement) >= minDegrees);
+    return EdgePointsAgree(CountNearCircle(edges, centre, radius, kAgreement), static_cast<int>(edges.size()), scan,
+                           CoveredDegrees(edges, centre, radius, kAgreement) >= minDegrees);
 }
 
 void CQvGObjectAutoLine::Finish()

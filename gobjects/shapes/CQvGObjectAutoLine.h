@@ -2,8 +2,8 @@
 // every 5 pixels along the line, each 20 pixels across it from its right-hand side (as seen on screen) to its
 // left, find the first edge; a robust line through the edge points replaces the drawn points, and the object
 // reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
-// than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles that find no edge
-// (flat, or beyond the picture's inset) do not vote against a fit, so an edge seen by a part of the band snaps.
+// than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles on flat picture or
+// beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band snaps.
 // Editing afterwards never detects again. Base of the other automatic tools, which share its profile analyser,
 // band scan and agreement rule.
 // Points in image pixels; the edges are sought in the container's active image. UI thread only.
@@ -38,25 +38,34 @@ public:
     static constexpr double kProfileSpacing = 5.0;
     // Edge points farther than this from the fitted curve do not count as agreeing with it.
     static constexpr double kAgreement = 2.0;
-    // Enough edge points on a fitted line or circle to make it an edge whatever the rest of the scan saw: on a
-    // picture without an edge, two or three stray steps that happen to line up are not rare.
+    // What the profiles of the last scan saw: how many lay on the picture (inside its inset), and how many of
+    // those had the contrast to be analysed; the rest lie on flat picture.
+    struct ScanCounts
+    {
+        int onPicture = 0;
+        int analysed = 0;
+    };
+    // Enough edge points on a fit to make it an edge when a part of the band is flat: on a picture without an
+    // edge, two or three stray steps that happen to line up are not rare.
     static constexpr int kMinAgreeing = 4;
 
-    // Whether a fit is an edge. The edge points that agree with it must be at least half of all edge points (edge
-    // points elsewhere outvote it), and enough to trust: kMinAgreeing of them spread widely enough, or, fewer, at
-    // least half of the profiles on the picture (a short tool has only a few). Profiles that found no edge have
-    // no say otherwise, so an edge seen by a part of the band snaps.
-    static bool EdgePointsAgree(int agreeing, int edges, int profiles, bool spreadEnough = true)
+    // Whether a fit is an edge. At least two edge points agree with it and they are at least half of all edge
+    // points (edge points elsewhere outvote it); and they are at least half of the profiles on the picture, or,
+    // when a part of the band is flat, kMinAgreeing of them spread widely enough and at least half of the
+    // profiles that had contrast. A flat profile says nothing about where the edge is, so an edge seen by a part
+    // of the band snaps; a profile with contrast but no edge still counts against the fit.
+    static bool EdgePointsAgree(int agreeing, int edges, const ScanCounts& scan, bool spreadEnough = true)
     {
         if (agreeing < 2 || 2 * agreeing < edges)
             return false;
-        return 2 * agreeing >= profiles || (agreeing >= kMinAgreeing && spreadEnough);
+        if (2 * agreeing >= scan.onPicture)
+            return true;
+        return agreeing >= kMinAgreeing && 2 * agreeing >= scan.analysed && spreadEnough;
     }
-    // The same for a fitted circle, whose agreeing points, when they are not half of the profiles, must also
-    // cover at least `minDegrees` of it: a few points close together (the chord where a straight edge crosses the
-    // scan) fit a circle of any size.
-    static bool CircleIsEdge(const std::vector<_RPOINT>& edges, int profiles, const _RPOINT& centre, double radius,
-                             double minDegrees);
+    // The same for a fitted circle, whose agreeing points must then also cover at least `minDegrees` of it: a few
+    // points close together (the chord where a straight edge crosses the scan) fit a circle of any size.
+    static bool CircleIsEdge(const std::vector<_RPOINT>& edges, const ScanCounts& scan, const _RPOINT& centre,
+                             double radius, double minDegrees);
     // The least a fitted circle's agreeing points cover, in degrees, for a scan over `scanned` degrees: a quarter
     // of the scan, and no more than 30.
     static double MinCoveredDegrees(double scanned) { return std::min(30.0, scanned / 4.0); }
@@ -68,7 +77,7 @@ public:
 
 protected:
     // The first edge of each segment's profile, in order, appended to `edges`; the number of profiles on the
-    // picture.
+    // picture. What the profiles saw is kept in m_lastScan.
     int FindEdges(const CGreyPixels& work, const std::vector<CEdgeProfile::Segment>& segments,
                   std::vector<_RPOINT>& edges);
     // The grey levels of the container's active image, read where the profiles need them; false without one.
@@ -85,4 +94,5 @@ protected:
     void DrawInvertedGrips(CDC* dc, const CPoint* origin, const float* ratio, int count);
 
     CEdgeProfile m_profile;
+    ScanCounts m_lastScan;
 };
