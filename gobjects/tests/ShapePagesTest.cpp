@@ -367,3 +367,23 @@ TEST(ScaleMarkerPage, ANewMarkerAcceptedInItsSheetStandsAtTheBottomRight)
     EXPECT_EQ(placed->GetAnchor(), 7);
     EXPECT_EQ(placed->GetFollowFlag(), 1);
 }
+
+// The bar the program adds after a capture, on a fresh profile: placed without its sheet, in the bottom-right
+// corner of a 640 x 480 picture (a 100-pixel bar makes a 140 x 32 box), not at the top left the fresh set's
+// anchor 0 would give.
+TEST(ScaleMarkerPage, TheCaptureBarOnAFreshProfileStandsAtTheBottomRight)
+{
+    MarkerScene s;
+    g_GOPropertyTotal.Initialize();
+    s.container.SetCanvasSize(CSize(640, 480));
+    s.calib.SetScaleLength(50);  // 100 pixels at 0.5 units per pixel
+    ASSERT_EQ(s.container.AddObject(SHAPE_SCALE_MARKER), 1);
+    auto* bar = dynamic_cast<CQvGObjectScaleMarker*>(s.container.GetCreatingObject());
+    ASSERT_NE(bar, nullptr);
+    bar->EnableFinishUI(0);
+    for (int i = 0; i < 3 && bar->GetState() != GS_FINISHED; ++i)
+        bar->AddPoint(CPoint(320, 240));
+    s.container.RepeatCreatingObject(bar);
+    ASSERT_EQ(bar->GetState(), GS_FINISHED);
+    EXPECT_EQ(bar->GetMBR(), CRect(480, 428, 620, 460));  // (W - w - 20, H - h - 20)
+}
