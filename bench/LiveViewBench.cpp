@@ -123,7 +123,7 @@ std::unique_ptr<CQvGObjectContainer> Overlay(int width, int height)
     click(CPoint(width / 2, height / 3));
     overlay->AddObject(SHAPE_CIRCLE);
     click(CPoint(width / 2, height * 2 / 3));
-    click(CPoint(width * 3 / 4, height * 2 / 3));
+    click(CPoint(width * 5 / 8, height * 3 / 4));
     return overlay;
 }
 

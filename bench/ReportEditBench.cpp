@@ -51,7 +51,7 @@ void Draw(CQvGObjectContainer& overlay, int count)
     overlay.SetAutoRepeatCreatingObject(0);
     const std::vector<Clicks> shapes = {
         {SHAPE_LINE, {{0, 0}, {30, 40}}},
-        {SHAPE_CIRCLE, {{0, 0}, {40, 0}}},
+        {SHAPE_CIRCLE, {{0, 0}, {40, 40}}},
         {SHAPE_POINT, {{5, 5}}},
         {SHAPE_PERPENDICULAR, {{0, 10}, {60, 10}, {10, 0}, {30, 30}, {50, 5}}},
     };
