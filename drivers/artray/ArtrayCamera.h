@@ -54,8 +54,8 @@ public:
     int ResolutionIndex() const { return m_index; }
     int Width() const { return m_model.rows[m_index].width; }
     int Height() const { return m_model.rows[m_index].height; }
-    // Bits per pixel; 0 before the library reported a colour depth.
-    int Depth() const { return m_bytesPerPixel > 0 ? m_bytesPerPixel * 8 : 0; }
+    // -8 until the SDK first reported a colour depth: no host sizes a frame from a negative depth.
+    int Depth() const { return m_bytesPerPixel * 8; }
     bool SnapshotRaised() const { return m_snapshot; }
     void RaiseSnapshot(bool raised) { m_snapshot = raised; }
     bool IsBound() const { return m_handle != nullptr; }

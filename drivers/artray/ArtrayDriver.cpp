@@ -164,7 +164,7 @@ ACQ_EXPORT int ACQ_GetHeight(int* height)
     return Report(height, State().camera.Height());
 }
 
-// 0 until the camera reported its colour depth: a host must not size a frame from it before.
+// -8 until the camera reported its colour depth: a host must not size a frame from it before.
 ACQ_EXPORT int ACQ_GetDepth(int* bitsPerPixel)
 {
     return Report(bitsPerPixel, State().camera.Depth());

@@ -127,7 +127,6 @@ void RunColourPage(QDialog& owner, CamixCamera& camera)
 
 void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& formatChanged)
 {
-    const CamixSize openedSize{camera.Width(), camera.Height()};
     const ColourValues openedColours = CurrentColours(camera);
 
     QDialog dialog;
@@ -152,9 +151,10 @@ void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& forma
 
     if (RunModal(dialog) == QDialog::Accepted)
         return;
-    // Any other way out restarts the stream as it was when the dialog opened.
+    // Any other way out restarts the stream in the format it has now: a format the Video Format page set stays,
+    // as the capture device itself keeps it; the colours go back to those the dialog opened with.
     const CamixSize beforeRestart{camera.Width(), camera.Height()};
-    if (openedSize.width <= 0 || !camera.Rebuild(openedSize))
+    if (beforeRestart.width <= 0 || !camera.Rebuild(beforeRestart))
         return;
     ApplyColours(camera, openedColours);
     const CamixSize now{camera.Width(), camera.Height()};

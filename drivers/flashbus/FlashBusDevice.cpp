@@ -44,21 +44,6 @@ void FrameSize(int signal, int& width, int& height)
 
 }  // namespace
 
-void FlashBusDefaults(CAcqPropertyBase& p)
-{
-    p.Device = "FlashBus MV";
-    p.HWType = 1;
-    p.MaxFPS = 30;
-    p.Signal = 0;
-    p.Hue = {63, 0, 0, 1};
-    p.Saturation = {63, 0, 32, 1};
-    p.Brightness = {63, 0, 34, 1};
-    p.Contrast = {63, 0, 35, 1};
-    p.Channel.List = {{1, "Composit"}, {0, "RGB"}, {2, "S-Video"}};
-    // One past the list: no entry selected until the user picks one.
-    p.Channel.Current = 3;
-}
-
 FlashBusDevice::~FlashBusDevice()
 {
     if (m_library) {

@@ -48,5 +48,3 @@ private:
     bool m_libraryMissingTold = false;
 };
 
-// The device defaults of this driver's property.
-void FlashBusDefaults(CAcqPropertyBase& property);

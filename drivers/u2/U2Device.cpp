@@ -35,21 +35,6 @@ void ModuleAnchor() {}
 
 }  // namespace
 
-void U2Defaults(CAcqPropertyBase& p)
-{
-    p.Device = "Visix U2";
-    p.HWType = 1;
-    p.MaxFPS = 30;
-    p.Signal = 0;
-    for (tagACQ_RANGE* range : {&p.Hue, &p.Saturation, &p.Brightness, &p.Contrast})
-        *range = {127, -127, 0, 1};
-    p.Gamma.HWSupport = 0;
-    p.SignalOffsetH = {16, -16, 0, 1};
-    p.SignalSizeH = {16, -16, 0, 1};
-    p.Channel.List = {{2, "S-Video"}, {3, "RCA-1"}, {4, "RCA-2"}};
-    p.Channel.Current = 0;
-}
-
 U2Device::~U2Device()
 {
     // The module is not unloaded under a running grab thread: wait for it however long the board takes.

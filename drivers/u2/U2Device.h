@@ -86,5 +86,3 @@ private:
     bool m_frameReady = false;
 };
 
-// The device defaults of this driver's property.
-void U2Defaults(CAcqPropertyBase& property);

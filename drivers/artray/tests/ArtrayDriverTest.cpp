@@ -136,11 +136,11 @@ protected:
     AcqContractHost host;
 };
 
-TEST_P(ArtrayDriverTest, DepthIsZeroBeforeTheFirstOpening)
+TEST_P(ArtrayDriverTest, DepthIsMinusEightBeforeTheFirstOpening)
 {
-    int depth = -1;
+    int depth = 0;
     ASSERT_EQ(host.Exports().ACQ_GetDepth(&depth), ACQ_OK);
-    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(depth, -8);
     ASSERT_EQ(host.Open(), ACQ_OK);
     EXPECT_EQ(host.Depth(), 24);
 }
