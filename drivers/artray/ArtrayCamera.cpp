@@ -1,7 +1,7 @@
 #include "artray/ArtrayCamera.h"
 
 #include "acqdriver/AcqDib.h"
-#include "artray/ArtMessageWindow.h"
+#include "artray/CKvMessageOnlyWnd.h"
 #include "common/AcqDriverFiles.h"
 #include "kh1300/ProfileIni.h"
 
@@ -79,7 +79,7 @@ bool ArtrayCamera::Open()
     std::lock_guard lock(m_setUpLock);
     m_dllType = m_model.dllType;
     if (!m_window) {
-        m_window = std::make_unique<ArtMessageWindow>(
+        m_window = std::make_unique<CKvMessageOnlyWnd>(
             [this](uint32_t, uintptr_t wParam) { return FrameMessage(wParam); });
         ++g_windowsMade;
     }
@@ -109,7 +109,7 @@ void ArtrayCamera::Unbind()
     if (m_handle && m_sdk.release)
         m_sdk.release(m_handle);
     m_handle = nullptr;
-    m_sdk = ArtCamBinding();
+    m_sdk = CArtCamSdk();
     if (m_library)
         dlclose(m_library);
     m_library = nullptr;

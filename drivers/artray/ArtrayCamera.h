@@ -9,7 +9,7 @@
 #pragma once
 
 #include "acqdriver/AcqDriver.h"
-#include "artray/ArtCamBinding.h"
+#include "artray/CArtCamSdk.h"
 #include "artray/ArtrayModel.h"
 
 #include <atomic>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class ArtMessageWindow;
+class CKvMessageOnlyWnd;
 
 class ArtrayCamera
 {
@@ -77,9 +77,9 @@ private:
 
     const ArtrayModel& m_model;
     std::recursive_mutex m_setUpLock;  // Open, Close, SetUp, dialogs
-    std::unique_ptr<ArtMessageWindow> m_window;
+    std::unique_ptr<CKvMessageOnlyWnd> m_window;
     void* m_library = nullptr;
-    ArtCamBinding m_sdk;
+    CArtCamSdk m_sdk;
     std::atomic<ArtCamHandle> m_handle{nullptr};
     std::atomic<int> m_dllType{-1};
     std::atomic<int> m_index{0};

@@ -1,8 +1,11 @@
 // The exports of a Camix camera driver. The module's one camera object lives for the module's lifetime; the host
 // may poll ACQ_Acquire on its live thread while its UI thread opens, sets up or releases the camera: frames pass
 // only through the camera's frame slot, which takes care of that.
+//
+// grab_camix300 opens another video camera when none carries its model name: no camera on Linux announces itself
+// under that name, so the model's driver would otherwise never find one. grab_camix200 takes only its own model.
 #include "acqdriver/AcqDriver.h"
-#include "camix/CamixCamera.h"
+#include "camix/CDShowCamera.h"
 #include "camix/CamixSetupDialog.h"
 #include "camix/CamixTestHooks.h"
 
@@ -25,7 +28,7 @@ constexpr std::chrono::milliseconds kAcquireWait{1};
 
 struct DriverState
 {
-    CamixCamera camera{kModelName, CamixCamera::Sources::CAMIX_SOURCES};
+    CDShowCamera camera{kModelName, CDShowCamera::Sources::CAMIX_SOURCES};
     std::mutex lock;  // guards the host's handles below
     ACQ_HWND owner = nullptr;
     int param = 0;
@@ -75,7 +78,7 @@ int Report(int* out, int value)
 
 ACQ_EXPORT void CAMIX_Simulate(const char* kind, int width, int height)
 {
-    CamixCamera::Simulate(kind, width, height);
+    CDShowCamera::Simulate(kind, width, height);
 }
 
 ACQ_EXPORT int CAMIX_SimPush(const uint8_t* data, size_t bytes)
@@ -90,7 +93,7 @@ ACQ_EXPORT void CAMIX_SimUnplug()
 
 ACQ_EXPORT void CAMIX_SetStartTimeout(int milliseconds)
 {
-    CamixCamera::SetStartTimeout(milliseconds);
+    CDShowCamera::SetStartTimeout(milliseconds);
 }
 
 ACQ_EXPORT int ACQ_Initial(int param, ACQ_HWND owner, int extra)
@@ -155,7 +158,7 @@ ACQ_EXPORT int ACQ_GetCurrentMode(int* mode)
 // A camera whose stream broke off (unplugged) answers 0 until it is opened again; otherwise 1 or 9.
 ACQ_EXPORT int ACQ_Acquire(BITMAPINFOHEADER* dib)
 {
-    CamixCamera& camera = State().camera;
+    CDShowCamera& camera = State().camera;
     if (camera.Failed())
         return ACQ_FAIL;
     return camera.Frames().Acquire(dib, kAcquireWait, AcqRowMirror::Horizontal);
@@ -163,7 +166,7 @@ ACQ_EXPORT int ACQ_Acquire(BITMAPINFOHEADER* dib)
 
 ACQ_EXPORT int ACQ_AcquireSnapshot(BITMAPINFOHEADER* dib)
 {
-    CamixCamera& camera = State().camera;
+    CDShowCamera& camera = State().camera;
     if (camera.Failed())
         return ACQ_FAIL;
     return camera.Frames().Snapshot(dib, AcqRowMirror::Horizontal);

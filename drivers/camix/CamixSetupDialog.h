@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class CamixCamera;
+class CDShowCamera;
 
 // `formatChanged` is called after the camera restarted in another size (the host re-reads the size).
-void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& formatChanged);
+void RunCamixSetupDialog(CDShowCamera& camera, const std::function<void()>& formatChanged);

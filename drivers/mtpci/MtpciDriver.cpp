@@ -1,7 +1,7 @@
 // The exports of the MTPCI-TL frame grabber driver (17 of the first-generation set). Channel 1's frames reach the
 // host; the driver has no dialog of its own beyond choosing a camera-set file, and never notifies.
 #include "acqdriver/AcqDriver.h"
-#include "mtpci/MtpciBoard.h"
+#include "mtpci/CMtpciBoard.h"
 
 #include <atomic>
 #include <cstring>
@@ -13,7 +13,7 @@ static_assert(sizeof kModelName <= ACQ_NAME_BUFFER_SIZE);
 
 struct DriverState
 {
-    MtpciBoard board;
+    CMtpciBoard board;
     std::atomic<ACQ_NotifyFunction> notify{nullptr};
     // The host's values: kept, not interpreted.
     std::atomic<int> param{0};
@@ -138,7 +138,7 @@ ACQ_EXPORT intptr_t ACQ_SetNotityFunction(ACQ_NotifyFunction callback)
     return reinterpret_cast<intptr_t>(callback);
 }
 
-// A test-only view of a channel's grab thread (MtpciBoard::RunState), exported under a name no host looks up.
+// A test-only view of a channel's grab thread (CMtpciBoard::RunState), exported under a name no host looks up.
 extern "C" __attribute__((visibility("default"))) int MTPCI_TestRunState(int channel)
 {
     return State().board.RunStateOf(channel);

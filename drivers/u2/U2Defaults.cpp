@@ -13,6 +13,6 @@ void U2Defaults(CAcqPropertyBase& p)
     p.Gamma.HWSupport = 0;
     p.SignalOffsetH = {16, -16, 0, 1};
     p.SignalSizeH = {16, -16, 0, 1};
-    p.Channel.List = {{2, "S-Video"}, {3, "RCA-1"}, {4, "RCA-2"}};
+    p.Channel.List = CAcqChannelArray{{2, "S-Video"}, {3, "RCA-1"}, {4, "RCA-2"}};
     p.Channel.Current = 0;
 }
