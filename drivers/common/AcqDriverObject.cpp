@@ -69,3 +69,9 @@ bool AcqDriverObject::HostIntroduced() const
     std::lock_guard lock(m_lock);
     return m_param != 0 && m_owner != nullptr;
 }
+
+void AcqDriverObject::KeepOwner(ACQ_HWND window)
+{
+    std::lock_guard lock(m_lock);
+    m_owner = window;
+}

@@ -56,6 +56,8 @@ protected:
     virtual void CloseDevice() = 0;
     // Both param and owner set, as a driver that delivers only to a host that introduced itself asks.
     bool HostIntroduced() const;
+    // Makes `window` the owner, nothing else.
+    void KeepOwner(ACQ_HWND window);
 
 private:
     mutable std::mutex m_lock;  // guards the host's values
