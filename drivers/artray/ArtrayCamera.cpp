@@ -3,9 +3,8 @@
 #include "acqdriver/AcqDib.h"
 #include "artray/CKvMessageOnlyWnd.h"
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "kh1300/ProfileIni.h"
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
@@ -90,12 +89,9 @@ bool ArtrayCamera::Open()
 bool ArtrayCamera::Bind()
 {
     Unbind();
-    std::string error;
-    m_library = AcqLoadVendorLibrary(ModuleAnchor(), ArtraySdkFileName(m_model, m_dllType), error);
-    if (!m_library)
+    if (!m_library.Load(ArtraySdkFileName(m_model, m_dllType)))
         return false;
-    void* library = m_library;
-    if (!BindArtCam(m_model, [library](const char* name) { return dlsym(library, name); }, m_sdk)) {
+    if (!BindArtCam(m_model, [this](const char* name) { return m_library.Resolve(name); }, m_sdk)) {
         Unbind();
         return false;
     }
@@ -110,9 +106,7 @@ void ArtrayCamera::Unbind()
         m_sdk.release(m_handle);
     m_handle = nullptr;
     m_sdk = CArtCamSdk();
-    if (m_library)
-        dlclose(m_library);
-    m_library = nullptr;
+    m_library.Free();
 }
 
 bool ArtrayCamera::SetUp(int index)

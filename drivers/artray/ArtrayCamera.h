@@ -11,6 +11,7 @@
 #include "acqdriver/AcqDriver.h"
 #include "artray/CArtCamSdk.h"
 #include "artray/ArtrayModel.h"
+#include "common/AcqVendorLibrary.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -78,7 +79,7 @@ private:
     const ArtrayModel& m_model;
     std::recursive_mutex m_setUpLock;  // Open, Close, SetUp, dialogs
     std::unique_ptr<CKvMessageOnlyWnd> m_window;
-    void* m_library = nullptr;
+    AcqVendorLibrary m_library;
     CArtCamSdk m_sdk;
     std::atomic<ArtCamHandle> m_handle{nullptr};
     std::atomic<int> m_dllType{-1};

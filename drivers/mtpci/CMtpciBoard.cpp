@@ -1,6 +1,7 @@
 #include "mtpci/CMtpciBoard.h"
 
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "mtpci/MtpciCameraSetList.h"
 #include "mtpci/MtpciStrings.h"
 #include "ui/FileDialog.h"
@@ -51,7 +52,7 @@ bool OnUiThread()
 // The board library's roles, bound by name; each keeps the ordinal it has in the Windows library.
 struct CMtpciBoard::Library
 {
-    void* handle = nullptr;
+    AcqVendorLibrary vendor;
 #define MTPCI_ROLE_LIST(X)                                                                                            \
     X(1, MTPCI_OpenBoard) X(5, MTPCI_QueryChannel) X(2, MTPCI_ResetChannel) X(72, MTPCI_LoadCameraSet)              \
     X(22, MTPCI_FreeBuffers) X(56, MTPCI_AllocBuffers) X(21, MTPCI_PrepareTransfer) X(71, MTPCI_QueryPrepared)       \
@@ -64,13 +65,12 @@ struct CMtpciBoard::Library
 
     bool Resolve()
     {
-        bool all = true;
-#define MTPCI_RESOLVE_ROLE(ordinal, name)                                                                             \
-    name = reinterpret_cast<name##Function>(dlsym(handle, #name));                                                    \
-    all = all && name != nullptr;
-        MTPCI_ROLE_LIST(MTPCI_RESOLVE_ROLE)
-#undef MTPCI_RESOLVE_ROLE
-        return all;
+        if (!vendor.Load(CMtpciBoard::kLibraryName))
+            return false;
+#define MTPCI_BIND_ROLE(ordinal, name) vendor.Bind(name, #name);
+        MTPCI_ROLE_LIST(MTPCI_BIND_ROLE)
+#undef MTPCI_BIND_ROLE
+        return vendor.AllBound();
     }
 };
 
@@ -89,8 +89,8 @@ CMtpciBoard::~CMtpciBoard()
         CloseChannel(number);
         channel.view.Release();
     }
-    if (!anyLost)
-        dlclose(m_library->handle);
+    if (anyLost)
+        m_library->vendor.Abandon();
     delete m_library;
 }
 
@@ -98,22 +98,16 @@ bool CMtpciBoard::Bind()
 {
     if (m_library)
         return true;
-    std::string error;
-    void* handle = AcqLoadVendorLibrary(ModuleAnchor(), kLibraryName, error);
-    auto* library = new Library;
-    library->handle = handle;
+    auto library = std::make_unique<Library>();
     int count = 0;
-    if (!handle || !library->Resolve() || library->MTPCI_OpenBoard(&count) != 0) {
-        if (handle)
-            dlclose(handle);
-        delete library;
+    if (!library->Resolve() || library->MTPCI_OpenBoard(&count) != 0) {
         const std::string text = AcqVendorLibraryMissingOnce(m_libraryMissingTold,
-            MtpciString(kTextLibraryMissing), kLibraryName);
+            MtpciString(kTextLibraryMissing), library->vendor.WhatIsMissing(kLibraryName));
         if (!text.empty())
             AfxMessageBox(text.c_str(), MB_OK);
         return false;
     }
-    m_library = library;
+    m_library = library.release();
     m_channelCount = std::clamp(count, 0, kMtpciMaxChannels);
     for (int number = 1; number <= kMtpciMaxChannels; ++number) {
         ChannelOf(number).present = number <= m_channelCount;
