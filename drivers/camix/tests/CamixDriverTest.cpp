@@ -2,6 +2,7 @@
 // a camera adds to it (the stored size, the set-up dialog, an unplugged or silent camera, a release mid-copy).
 #include "camix/CamixTestHooks.h"
 #include "common/testing/AcqContractHost.h"
+#include "common/testing/DriverTestFixtures.h"
 #include "profile/CRegKey.h"
 
 #include "testing/MessageBoxRecorder.h"
@@ -21,23 +22,10 @@
 namespace {
 
 // The registry store lives under XDG_CONFIG_HOME: a temporary one, so the user's settings stay untouched.
-class TemporaryConfig : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("camix_tests_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        setenv("VISTREL_SIMULATED_CAMERA", "off", 1);
-        RegReloadStore();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::filesystem::path m_folder;
-};
-const auto* const g_config = ::testing::AddGlobalTestEnvironment(new TemporaryConfig);
+const auto* const g_config = AddTemporaryFolder("camix_tests", "XDG_CONFIG_HOME", "", [] {
+    setenv("VISTREL_SIMULATED_CAMERA", "off", 1);
+    RegReloadStore();
+});
 
 // A top-down B,G,R,X frame as the camera produces it.
 std::vector<uint8_t> CameraFrame(int width, int height, int seed)

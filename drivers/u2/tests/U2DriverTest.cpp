@@ -37,14 +37,13 @@ void RecordNotify()
         *g_logAtNotify = g_callLog();
 }
 
-class U2Driver : public ::testing::Test
+class U2Driver : public DriverFixture
 {
 protected:
+    U2Driver() : DriverFixture(MVU_SIM_LIBRARY, U2_DRIVER) {}
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Load(MVU_SIM_LIBRARY)) << sim.GetLastError();
-        ASSERT_TRUE(driver.Load(U2_DRIVER)) << driver.GetLastError();
-        offered = exports.Resolve(driver);
+        LoadModules();
         Sim<MVUSIM_ResetFunction>("MVUSIM_Reset")();
         g_callLog = Sim<MVUSIM_CallLogFunction>("MVUSIM_CallLog");
         g_notifies = 0;
@@ -61,26 +60,9 @@ protected:
         EXPECT_EQ(Sim<MVUSIM_LiveHandlesFunction>("MVUSIM_LiveHandles")(), 0);
     }
 
-    template <typename Function>
-    Function Sim(const char* name)
-    {
-        auto function = sim.GetProc<Function>(name);
-        EXPECT_NE(function, nullptr) << name;
-        return function;
-    }
-    std::string Log() { return g_callLog(); }
-    void ClearLog() { log0 = Log().size(); }
-    std::string NewLog() { return Log().substr(log0); }
+    std::string Log() override { return g_callLog(); }
     void Deliver(int frames) { Sim<MVUSIM_DeliverFunction>("MVUSIM_Deliver")(frames); }
     void FreeRun(bool on) { Sim<MVUSIM_SetFreeRunningFunction>("MVUSIM_SetFreeRunning")(on); }
-    int Get(decltype(AcqDriver2Exports::ACQ_GetWidth) call)
-    {
-        int value = -1;
-        EXPECT_EQ(call(&value), 1);
-        return value;
-    }
-    Property NewProperty() { return Property(exports.ACQ_GetNewDeviceProperty(), PropertyDeleter{&exports}); }
-    int Open() { return exports.ACQ_Initial(7, nullptr, &lock); }
     // Opens with the device defaults as the current property (it outlives a release, so a former test's stays).
     int OpenWithDefaults()
     {
@@ -121,13 +103,6 @@ protected:
         }
         return frame;
     }
-
-    CModule sim;
-    CModule driver;
-    AcqDriver2Exports exports;
-    int offered = 0;
-    RecordingLock lock;
-    size_t log0 = 0;
 };
 
 }  // namespace
