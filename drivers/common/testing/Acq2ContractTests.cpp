@@ -20,6 +20,19 @@ std::string Acq2ContractCaseName(const ::testing::TestParamInfo<Acq2ContractCase
     return info.param.label;
 }
 
+int Acq2SimFrameOf(const datakeeper::CQvImage& image, bool bottomUp)
+{
+    const int frame = image.GetRow(0)[2];
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const int stored = bottomUp ? image.GetHeight() - 1 - y : y;
+        const uint8_t* row = image.GetRow(y);
+        for (const int x : {0, 5, image.GetWidth() - 1})
+            if (row[3 * x] != (stored & 0xFF) || row[3 * x + 1] != (stored >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
+                return -1;
+    }
+    return frame;
+}
+
 void Acq2ContractTest::SetUp()
 {
     testing_support::MessageBoxes().Reset();

@@ -67,6 +67,19 @@ protected:
     }
     Property NewProperty() { return Property(exports.ACQ_GetNewDeviceProperty(), PropertyDeleter{&exports}); }
     int Open() { return exports.ACQ_Initial(7, nullptr, &lock); }
+    // Applies a new property with these picture values and input index: ACQ_SetProperty's answer, with the log
+    // cleared just before it (NewLog() is what it programmed).
+    int ApplyPicture(int hue, int saturation, int brightness, int contrast, int channel)
+    {
+        Property next = NewProperty();
+        next->Hue.Value = hue;
+        next->Saturation.Value = saturation;
+        next->Brightness.Value = brightness;
+        next->Contrast.Value = contrast;
+        next->Channel.Current = channel;
+        ClearLog();
+        return exports.ACQ_SetProperty(next.get());
+    }
 
     CModule sim;
     CModule driver;

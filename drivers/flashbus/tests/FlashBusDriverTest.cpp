@@ -139,14 +139,7 @@ TEST_F(FlashBusDriver, ProgramsWhatDiffersAndRefusesAChannelOutsideTheListBefore
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
-        Property next = NewProperty();
-        next->Hue.Value = s.hue;
-        next->Saturation.Value = s.saturation;
-        next->Brightness.Value = s.brightness;
-        next->Contrast.Value = s.contrast;
-        next->Channel.Current = s.channel;
-        ClearLog();
-        EXPECT_EQ(exports.ACQ_SetProperty(next.get()), 1);
+        EXPECT_EQ(ApplyPicture(s.hue, s.saturation, s.brightness, s.contrast, s.channel), 1);
         EXPECT_EQ(NewLog(), s.log);
     }
     // An index outside the list, with other changes besides: refused, nothing programmed, nothing kept.

@@ -3,6 +3,7 @@
 // the host lock, and stopping the grab thread when the board is halted, unplugged or stuck.
 #include "capturehost/AcqDriver2Exports.h"
 #include "capturehost/AcqProperty.h"
+#include "common/testing/Acq2ContractHost.h"
 #include "common/testing/Acq2DriverTestParts.h"
 #include "datakeeper/CArchiveManager.h"
 #include "datakeeper/DkImage.h"
@@ -92,17 +93,7 @@ protected:
         return false;
     }
     // The frame number an image shows, or -1 when its rows come from different frames or are not the board's.
-    static int FrameOf(const datakeeper::CQvImage& image)
-    {
-        const int frame = image.GetRow(0)[2];
-        for (int y = 0; y < image.GetHeight(); ++y) {
-            const uint8_t* row = image.GetRow(y);
-            for (const int x : {0, 5, 639})
-                if (row[3 * x] != (y & 0xFF) || row[3 * x + 1] != (y >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
-                    return -1;
-        }
-        return frame;
-    }
+    static int FrameOf(const datakeeper::CQvImage& image) { return Acq2SimFrameOf(image, /*bottomUp=*/false); }
 };
 
 }  // namespace
@@ -224,14 +215,7 @@ TEST_F(U2Driver, ProgramsReferencesAndInputsAndRefusesAChannelOutsideTheList)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
-        Property next = NewProperty();
-        next->Hue.Value = s.hue;
-        next->Saturation.Value = s.saturation;
-        next->Brightness.Value = s.brightness;
-        next->Contrast.Value = s.contrast;
-        next->Channel.Current = s.channel;
-        ClearLog();
-        EXPECT_EQ(exports.ACQ_SetProperty(next.get()), 1);
+        EXPECT_EQ(ApplyPicture(s.hue, s.saturation, s.brightness, s.contrast, s.channel), 1);
         EXPECT_EQ(NewLog(), s.log);
     }
     // One past the list, with a new hue and signal besides: refused as an invalid argument, the grab chain and
