@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -68,4 +69,18 @@ Function SimEntry(const CModule& module, const char* name)
     if (!function)
         ADD_FAILURE() << "missing " << name;
     return function;
+}
+
+// The simulated library at `path`, loaded by its path the first time, before the driver asks for it by name (so
+// the driver gets that copy).
+inline const CModule& LoadedSim(const char* path)
+{
+    static std::map<std::string, CModule> modules;
+    return LoadOnce(modules[path], path);
+}
+
+template <typename Function>
+Function SimEntryOf(const char* path, const char* name)
+{
+    return SimEntry<Function>(LoadedSim(path), name);
 }

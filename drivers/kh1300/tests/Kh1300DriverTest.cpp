@@ -46,17 +46,10 @@ void StoreResolution(const char* value)
     }
 }
 
-// The simulated library, loaded by its path before the driver asks for it by name.
-const CModule& Sim()
-{
-    static CModule module;
-    return LoadOnce(module, ZCL_SIM_LIBRARY);
-}
-
 template <typename Function>
 Function SimCall(const char* name)
 {
-    return SimEntry<Function>(Sim(), name);
+    return SimEntryOf<Function>(ZCL_SIM_LIBRARY, name);
 }
 
 void ResetSim(bool manual = true, int waitMs = 30)

@@ -61,17 +61,10 @@ void RememberCameraSet(const std::string& cameraSet)
     out << cameraSet << "\r\n";  // as a Windows-made list file has it: the reader strips the line end
 }
 
-// The simulated library, loaded by its path before the driver asks for it by name.
-const CModule& Sim()
-{
-    static CModule module;
-    return LoadOnce(module, MTPCI_SIM_LIBRARY);
-}
-
 template <typename Function>
 Function SimCall(const char* name)
 {
-    return SimEntry<Function>(Sim(), name);
+    return SimEntryOf<Function>(MTPCI_SIM_LIBRARY, name);
 }
 
 void ResetSim()
