@@ -120,10 +120,11 @@ int Cmmd_ViewControl::DrawToDevice(CDC* context, int x, int y)
     return total;
 }
 
+// The bitmap and the store's format change only under the busy flag (Init, Release, refreshing stores), so reading
+// the bitmap or writing on it holds that flag alone and never holds up the grab thread's stores.
 int Cmmd_ViewControl::ReadFrame(uint8_t* buffer, int slot)
 {
     BusyHold busy(*this);
-    std::lock_guard lock(m_lock);
     if (!m_initialised || !m_bitmap)
         return kAlreadyInitialised;
     if (!buffer)
@@ -149,7 +150,6 @@ int Cmmd_ViewControl::ReadFrame(uint8_t* buffer, int slot)
 int Cmmd_ViewControl::WriteText(int x, int y, std::string_view text)
 {
     BusyHold busy(*this);
-    std::lock_guard lock(m_lock);
     if (!m_initialised || !m_bitmap)
         return kAlreadyInitialised;
     if (m_bitmap->isNull())
