@@ -1,7 +1,7 @@
 // The MTPCI-TL driver's hand-over of a 2592 x 1944 frame: channel 1's view slot into the host's DIB, as
 // ACQ_Acquire copies it, against one memcpy of the same bytes (target: within 1.5x), for grey and for colour; and
 // the grab thread's store of a top-down frame into the slot. Before timing, the DIB is checked against the store.
-#include "mtpci/MmdViewControl.h"
+#include "mtpci/Cmmd_ViewControl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ struct Fixture
     int type;
     std::vector<uint8_t> frame;
     std::vector<uint8_t> dib;
-    MmdViewControl view;
+    Cmmd_ViewControl view;
 };
 
 void CheckHandOver(int type)

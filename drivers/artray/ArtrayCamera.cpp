@@ -1,11 +1,10 @@
 #include "artray/ArtrayCamera.h"
 
 #include "acqdriver/AcqDib.h"
-#include "artray/ArtMessageWindow.h"
+#include "artray/CKvMessageOnlyWnd.h"
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "kh1300/ProfileIni.h"
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
@@ -79,7 +78,7 @@ bool ArtrayCamera::Open()
     std::lock_guard lock(m_setUpLock);
     m_dllType = m_model.dllType;
     if (!m_window) {
-        m_window = std::make_unique<ArtMessageWindow>(
+        m_window = std::make_unique<CKvMessageOnlyWnd>(
             [this](uint32_t, uintptr_t wParam) { return FrameMessage(wParam); });
         ++g_windowsMade;
     }
@@ -90,12 +89,9 @@ bool ArtrayCamera::Open()
 bool ArtrayCamera::Bind()
 {
     Unbind();
-    std::string error;
-    m_library = AcqLoadVendorLibrary(ModuleAnchor(), ArtraySdkFileName(m_model, m_dllType), error);
-    if (!m_library)
+    if (!m_library.Load(ArtraySdkFileName(m_model, m_dllType)))
         return false;
-    void* library = m_library;
-    if (!BindArtCam(m_model, [library](const char* name) { return dlsym(library, name); }, m_sdk)) {
+    if (!BindArtCam(m_model, [this](const char* name) { return m_library.Resolve(name); }, m_sdk)) {
         Unbind();
         return false;
     }
@@ -109,10 +105,8 @@ void ArtrayCamera::Unbind()
     if (m_handle && m_sdk.release)
         m_sdk.release(m_handle);
     m_handle = nullptr;
-    m_sdk = ArtCamBinding();
-    if (m_library)
-        dlclose(m_library);
-    m_library = nullptr;
+    m_sdk = CArtCamSdk();
+    m_library.Free();
 }
 
 bool ArtrayCamera::SetUp(int index)

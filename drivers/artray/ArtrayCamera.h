@@ -9,8 +9,9 @@
 #pragma once
 
 #include "acqdriver/AcqDriver.h"
-#include "artray/ArtCamBinding.h"
+#include "artray/CArtCamSdk.h"
 #include "artray/ArtrayModel.h"
+#include "common/AcqVendorLibrary.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class ArtMessageWindow;
+class CKvMessageOnlyWnd;
 
 class ArtrayCamera
 {
@@ -54,8 +55,8 @@ public:
     int ResolutionIndex() const { return m_index; }
     int Width() const { return m_model.rows[m_index].width; }
     int Height() const { return m_model.rows[m_index].height; }
-    // Bits per pixel; 0 before the library reported a colour depth.
-    int Depth() const { return m_bytesPerPixel > 0 ? m_bytesPerPixel * 8 : 0; }
+    // -8 until the SDK first reported a colour depth: no host sizes a frame from a negative depth.
+    int Depth() const { return m_bytesPerPixel * 8; }
     bool SnapshotRaised() const { return m_snapshot; }
     void RaiseSnapshot(bool raised) { m_snapshot = raised; }
     bool IsBound() const { return m_handle != nullptr; }
@@ -77,9 +78,9 @@ private:
 
     const ArtrayModel& m_model;
     std::recursive_mutex m_setUpLock;  // Open, Close, SetUp, dialogs
-    std::unique_ptr<ArtMessageWindow> m_window;
-    void* m_library = nullptr;
-    ArtCamBinding m_sdk;
+    std::unique_ptr<CKvMessageOnlyWnd> m_window;
+    AcqVendorLibrary m_library;
+    CArtCamSdk m_sdk;
     std::atomic<ArtCamHandle> m_handle{nullptr};
     std::atomic<int> m_dllType{-1};
     std::atomic<int> m_index{0};

@@ -1,6 +1,6 @@
 #include "camix/CamixSetupDialog.h"
 
-#include "camix/CamixCamera.h"
+#include "camix/CDShowCamera.h"
 #include "camix/CamixTexts.h"
 #include "ui/ModalDialog.h"
 
@@ -25,7 +25,7 @@ QString Text(uint32_t id)
 
 using ColourValues = std::map<std::string, int>;
 
-ColourValues CurrentColours(const CamixCamera& camera)
+ColourValues CurrentColours(const CDShowCamera& camera)
 {
     ColourValues values;
     for (const CamixColourControl& control : camera.ColourControls())
@@ -33,14 +33,14 @@ ColourValues CurrentColours(const CamixCamera& camera)
     return values;
 }
 
-void ApplyColours(CamixCamera& camera, const ColourValues& values)
+void ApplyColours(CDShowCamera& camera, const ColourValues& values)
 {
     for (const auto& [label, value] : values)
         camera.SetColourControl(label, value);
 }
 
 // Restarts the camera in `size` and tells the host, keeping its colour settings (a new pipeline starts from the device's own).
-void Restart(CamixCamera& camera, CamixSize size, const std::function<void()>& formatChanged)
+void Restart(CDShowCamera& camera, CamixSize size, const std::function<void()>& formatChanged)
 {
     const ColourValues colours = CurrentColours(camera);
     if (!camera.Rebuild(size))
@@ -64,7 +64,7 @@ QDialogButtonBox* OkCancel(QDialog& dialog)
     return buttons;
 }
 
-void RunFormatPage(QDialog& owner, CamixCamera& camera, const std::function<void()>& formatChanged)
+void RunFormatPage(QDialog& owner, CDShowCamera& camera, const std::function<void()>& formatChanged)
 {
     const std::vector<CamixSize> sizes = camera.OfferedSizes();
     if (sizes.empty())
@@ -93,7 +93,7 @@ void RunFormatPage(QDialog& owner, CamixCamera& camera, const std::function<void
     Restart(camera, CamixSize{chosen[0].toInt(), chosen[1].toInt()}, formatChanged);
 }
 
-void RunColourPage(QDialog& owner, CamixCamera& camera)
+void RunColourPage(QDialog& owner, CDShowCamera& camera)
 {
     const std::vector<CamixColourControl> controls = camera.ColourControls();
     if (controls.empty())
@@ -125,9 +125,8 @@ void RunColourPage(QDialog& owner, CamixCamera& camera)
 
 }  // namespace
 
-void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& formatChanged)
+void RunCamixSetupDialog(CDShowCamera& camera, const std::function<void()>& formatChanged)
 {
-    const CamixSize openedSize{camera.Width(), camera.Height()};
     const ColourValues openedColours = CurrentColours(camera);
 
     QDialog dialog;
@@ -152,9 +151,10 @@ void RunCamixSetupDialog(CamixCamera& camera, const std::function<void()>& forma
 
     if (RunModal(dialog) == QDialog::Accepted)
         return;
-    // Any other way out restarts the stream as it was when the dialog opened.
+    // Any other way out restarts the stream in the format it has now: a format the Video Format page set stays,
+    // as the capture device itself keeps it; the colours go back to those the dialog opened with.
     const CamixSize beforeRestart{camera.Width(), camera.Height()};
-    if (openedSize.width <= 0 || !camera.Rebuild(openedSize))
+    if (beforeRestart.width <= 0 || !camera.Rebuild(beforeRestart))
         return;
     ApplyColours(camera, openedColours);
     const CamixSize now{camera.Width(), camera.Height()};

@@ -5,9 +5,42 @@
 #include <chrono>
 #include <thread>
 
-Acq2DriverCore::Acq2DriverCore(Acq2Device& device, CAcqDeviceProperty::Defaults defaults)
-    : m_device(device), m_defaults(defaults), m_current(defaults)
+namespace {
+
+// Every ranged value the device offers, paired with its record in another property of the same shape.
+template <typename Visit>
+void ForEachRange(const CAcqPropertyBase& limits, const CAcqPropertyBase& next, Visit visit)
 {
+    const tagACQ_RANGE CAcqPropertyBase::*const single[] = {
+        &CAcqPropertyBase::Hue, &CAcqPropertyBase::Saturation, &CAcqPropertyBase::Brightness,
+        &CAcqPropertyBase::Contrast, &CAcqPropertyBase::Gamma, &CAcqPropertyBase::Sharpness,
+        &CAcqPropertyBase::SignalOffsetH, &CAcqPropertyBase::SignalOffsetV, &CAcqPropertyBase::SignalSizeH,
+        &CAcqPropertyBase::SignalSizeV};
+    for (const auto member : single)
+        visit(limits.*member, next.*member);
+    for (size_t mode = 0; mode < limits.Gain.size(); ++mode) {
+        visit(limits.Gain[mode], next.Gain[mode]);
+        visit(limits.Offset[mode], next.Offset[mode]);
+    }
+}
+
+}  // namespace
+
+Acq2DriverCore::Acq2DriverCore(Acq2Device& device, CAcqDeviceProperty::Defaults defaults)
+    : m_device(device), m_defaults(defaults), m_limits(defaults), m_current(defaults)
+{
+}
+
+bool Acq2DriverCore::WithinRanges(const CAcqPropertyBase& next) const
+{
+    // The ranges are the driver's own: a property read from a file carries Min and Max of its own, which say
+    // nothing about what the device takes (a file may hold Brightness INT_MAX with a Max to match).
+    bool within = true;
+    ForEachRange(m_limits, next, [&](const tagACQ_RANGE& limit, const tagACQ_RANGE& value) {
+        if (limit.HWSupport != 0 && (value.Value < limit.Min || value.Value > limit.Max))
+            within = false;
+    });
+    return within;
 }
 
 Acq2DriverCore::~Acq2DriverCore() = default;
@@ -57,6 +90,8 @@ int Acq2DriverCore::SetProperty(const CAcqPropertyBase* next)
     // Validated before anything is programmed, so a refusal leaves device and current property as they agree.
     const bool channelChanged = next->Channel.Current != m_current.Channel.Current;
     if (channelChanged && !next->Channel.HasCurrent())
+        return 0;
+    if (!WithinRanges(*next))
         return 0;
     m_device.ApplyAdjustments(m_current, *next);
     if (channelChanged)

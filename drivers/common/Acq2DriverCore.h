@@ -47,7 +47,7 @@ public:
     int Release();
     CAcqPropertyBase* NewDeviceProperty() const;
     // Refuses (0, nothing programmed) a channel index outside the new object's list when it differs from the
-    // current one.
+    // current one, and a value outside the driver's own range of any adjustment the device offers.
     int SetProperty(const CAcqPropertyBase* property);
     int AllocImage(datakeeper::CQvImage* image) const;
     int Acquire(datakeeper::CQvImage* image);
@@ -63,8 +63,11 @@ public:
     CCriticalSection* HostLock() const { return m_hostLock; }
 
 private:
+    bool WithinRanges(const CAcqPropertyBase& next) const;
+
     Acq2Device& m_device;
     CAcqDeviceProperty::Defaults m_defaults;
+    const CAcqDeviceProperty m_limits;  // the defaults, whose ranges a value must lie in
     int m_param = 0;
     ACQ2_HWND m_owner = nullptr;
     CCriticalSection* m_hostLock = nullptr;

@@ -127,20 +127,6 @@ std::string AcqProgramSettingsWritePath(const std::string& fileName)
     return SettingsWritePathIn(AcqProgramFolder(), fileName);
 }
 
-void* AcqLoadVendorLibrary(const void* anchor, const std::string& fileName, std::string& error)
-{
-    const std::string folder = AcqModuleFolder(anchor);
-    if (!folder.empty()) {
-        if (void* handle = dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL))
-            return handle;
-    }
-    if (void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL))
-        return handle;
-    const char* reason = dlerror();
-    error = reason ? reason : fileName + ": not found";
-    return nullptr;
-}
-
 std::string AcqVendorLibraryMissingOnce(bool& told, const std::string& format, const std::string& libraryName)
 {
     if (told)

@@ -1,5 +1,5 @@
-// Files a driver keeps beside itself: the folder of the driver module, the settings files it writes there, and the
-// vendor libraries it loads at run time.
+// Files a driver keeps beside itself: the folder of the driver module and the settings files it writes there (its
+// vendor library is loaded by AcqVendorLibrary).
 //
 // Settings: a driver's files live in its own folder (the program's acquisition folder). An installed program folder
 // may be read-only; a file that cannot be written there goes to the per-user folder
@@ -25,11 +25,6 @@ std::string AcqSettingsWritePath(const void* anchor, const std::string& fileName
 std::string AcqProgramFolder();
 std::string AcqProgramSettingsReadPath(const std::string& fileName);
 std::string AcqProgramSettingsWritePath(const std::string& fileName);
-
-// Loads a vendor library: first from the driver's own folder, then by its bare name (the program folder through
-// the driver's run path, and the system's library path). RTLD_NOW | RTLD_LOCAL. Null when it is nowhere; `error`
-// then says why.
-void* AcqLoadVendorLibrary(const void* anchor, const std::string& fileName, std::string& error);
 
 // The message that a driver's vendor library is missing, told once per module load (the host may try to open the
 // device at every start of the live view): `format` with the library's name for its "%s" the first time, "" once

@@ -2,22 +2,22 @@
 
 #include "common/Acq2FrameCopy.h"
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "datakeeper/DkImage.h"
 #include "flashbus/FlashBusStrings.h"
 #include "ui/MessageBox.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 struct FlashBusDevice::Library
 {
-    void* handle = nullptr;
+    AcqVendorLibrary vendor;
     FBUS_OpenFunction open = nullptr;
     FBUS_CloseFunction close = nullptr;
     FBUS_ProbeFunction probe = nullptr;
@@ -34,8 +34,6 @@ struct FlashBusDevice::Library
 
 namespace {
 
-void ModuleAnchor() {}
-
 void FrameSize(int signal, int& width, int& height)
 {
     width = signal ? 760 : 640;
@@ -44,67 +42,39 @@ void FrameSize(int signal, int& width, int& height)
 
 }  // namespace
 
-void FlashBusDefaults(CAcqPropertyBase& p)
-{
-    p.Device = "FlashBus MV";
-    p.HWType = 1;
-    p.MaxFPS = 30;
-    p.Signal = 0;
-    p.Hue = {63, 0, 0, 1};
-    p.Saturation = {63, 0, 32, 1};
-    p.Brightness = {63, 0, 34, 1};
-    p.Contrast = {63, 0, 35, 1};
-    p.Channel.List = {{1, "Composit"}, {0, "RGB"}, {2, "S-Video"}};
-    // One past the list: no entry selected until the user picks one.
-    p.Channel.Current = 3;
-}
-
 FlashBusDevice::~FlashBusDevice()
 {
-    if (m_library) {
-        dlclose(m_library->handle);
-        delete m_library;
-    }
+    delete m_library;
 }
 
 bool FlashBusDevice::Bind()
 {
     if (m_library)
         return true;
-    std::string error;
-    void* handle = AcqLoadVendorLibrary(reinterpret_cast<const void*>(&ModuleAnchor), kLibraryName, error);
-    if (!handle) {
+    auto library = std::make_unique<Library>();
+    AcqVendorLibrary& vendor = library->vendor;
+    if (vendor.Load(kLibraryName)) {
+        vendor.Bind(library->open, "FBUS_Open");
+        vendor.Bind(library->close, "FBUS_Close");
+        vendor.Bind(library->probe, "FBUS_Probe");
+        vendor.Bind(library->selectSource, "FBUS_SelectSource");
+        vendor.Bind(library->getInput, "FBUS_GetInput");
+        vendor.Bind(library->getSignalFormat, "FBUS_GetSignalFormat");
+        vendor.Bind(library->getThird, "FBUS_GetThirdParameter");
+        vendor.Bind(library->setCaptureFormat, "FBUS_SetCaptureFormat");
+        vendor.Bind(library->capture, "FBUS_Capture");
+        vendor.Bind(library->adjust, "FBUS_Adjust");
+        vendor.Bind(library->getCaptureArea, "FBUS_GetCaptureArea");
+        vendor.Bind(library->readDib, "FBUS_ReadDib");
+    }
+    if (!vendor.IsLoaded() || !vendor.AllBound()) {
         const std::string text = AcqVendorLibraryMissingOnce(m_libraryMissingTold,
-            FlashBusString(kTextLibraryMissing), kLibraryName);
+            FlashBusString(kTextLibraryMissing), vendor.WhatIsMissing(kLibraryName));
         if (!text.empty())
             AfxMessageBox(text.c_str(), MB_OK);
         return false;
     }
-    auto* library = new Library;
-    library->handle = handle;
-    bool all = true;
-    auto bind = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-        all = all && function;
-    };
-    bind(library->open, "FBUS_Open");
-    bind(library->close, "FBUS_Close");
-    bind(library->probe, "FBUS_Probe");
-    bind(library->selectSource, "FBUS_SelectSource");
-    bind(library->getInput, "FBUS_GetInput");
-    bind(library->getSignalFormat, "FBUS_GetSignalFormat");
-    bind(library->getThird, "FBUS_GetThirdParameter");
-    bind(library->setCaptureFormat, "FBUS_SetCaptureFormat");
-    bind(library->capture, "FBUS_Capture");
-    bind(library->adjust, "FBUS_Adjust");
-    bind(library->getCaptureArea, "FBUS_GetCaptureArea");
-    bind(library->readDib, "FBUS_ReadDib");
-    if (!all) {
-        dlclose(handle);
-        delete library;
-        return false;
-    }
-    m_library = library;
+    m_library = library.release();
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
 
     int Open(int& width, int& height, CAcqPropertyBase& current) override;
     void Close() override;
+    // After the pause, the board's capture area read into the image.
     int Acquire(datakeeper::CQvImage& image, int width, int height) override;
     void ApplyAdjustments(const CAcqPropertyBase& current, const CAcqPropertyBase& next) override;
     void SelectInput(int channelNumber) override;
@@ -48,5 +49,3 @@ private:
     bool m_libraryMissingTold = false;
 };
 
-// The device defaults of this driver's property.
-void FlashBusDefaults(CAcqPropertyBase& property);

@@ -2,14 +2,14 @@
 
 #include "acqdriver/AcqDib.h"
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "kh1300/Kh1300Strings.h"
 #include "kh1300/ProfileIni.h"
 #include "ui/MessageBox.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 const Kh1300Resolution kKh1300Resolutions[kKh1300ResolutionCount] = {
     {3008, "1600 x 1200 (YUV)", 19}, {3000, "1280 x 960 (YUV)", 15}, {3004, "1280 x 960 (RGB)", 16},
@@ -37,7 +37,7 @@ void IgnoreLibraryEvent(void*) {}
 // The entry points of the camera library, bound by name.
 struct Kh1300Camera::Library
 {
-    void* handle = nullptr;
+    AcqVendorLibrary vendor;
 #define ZCL_ENTRY_LIST(X)                                                                                             \
     X(ZCL_SetStructVersion) X(ZCL_SetCallBack) X(ZCL_Open) X(ZCL_CameraInfo) X(ZCL_SetCameraMode)                   \
     X(ZCL_NowCameraMode) X(ZCL_GetImageInfo) X(ZCL_CreateConvHandle) X(ZCL_ColorConvSetBMPINFO) X(ZCL_IsoAlloc)      \
@@ -49,13 +49,12 @@ struct Kh1300Camera::Library
 
     bool Resolve()
     {
-        bool all = true;
-#define ZCL_RESOLVE_ENTRY(name)                                                                                       \
-    name = reinterpret_cast<name##Function>(dlsym(handle, #name));                                                    \
-    all = all && name != nullptr;
-        ZCL_ENTRY_LIST(ZCL_RESOLVE_ENTRY)
-#undef ZCL_RESOLVE_ENTRY
-        return all;
+        if (!vendor.Load(Kh1300Camera::kLibraryName))
+            return false;
+#define ZCL_BIND_ENTRY(name) vendor.Bind(name, #name);
+        ZCL_ENTRY_LIST(ZCL_BIND_ENTRY)
+#undef ZCL_BIND_ENTRY
+        return vendor.AllBound();
     }
 };
 
@@ -66,31 +65,22 @@ Kh1300Camera::~Kh1300Camera()
         std::lock_guard lock(m_lock);
         CloseLocked(ignored);
     }
-    if (m_library) {
-        dlclose(m_library->handle);
-        delete m_library;
-    }
+    delete m_library;
 }
 
 bool Kh1300Camera::Bind(std::vector<std::string>& messages)
 {
     if (m_library)
         return true;
-    std::string error;
-    void* handle = AcqLoadVendorLibrary(ModuleAnchor(), kLibraryName, error);
-    auto* library = new Library;
-    library->handle = handle;
-    if (!handle || !library->Resolve()) {
-        if (handle)
-            dlclose(handle);
-        delete library;
+    auto library = std::make_unique<Library>();
+    if (!library->Resolve()) {
         std::string text = AcqVendorLibraryMissingOnce(m_libraryMissingTold,
-            Kh1300String(kTextLibraryMissing), kLibraryName);
+            Kh1300String(kTextLibraryMissing), library->vendor.WhatIsMissing(kLibraryName));
         if (!text.empty())
             messages.push_back(std::move(text));
         return false;
     }
-    m_library = library;
+    m_library = library.release();
     return true;
 }
 

@@ -1,15 +1,14 @@
 #include "mtpci/MtpciCameraSetList.h"
 #include "inifile/FileBytes.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 std::string MtpciCameraSetPathOf(const std::string& bytes)
 {
     const size_t end = bytes.find('\n');
     std::string line = bytes.substr(0, end);
-    if (!line.empty() && line.back() == '\r')
+    // A list edited on another system may end its line in more than one CR; none belongs to the path.
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
     // A path with a zero byte or one no file system takes names no file.
     if (line.size() > kMtpciMaxCameraSetPath || line.find('\0') != std::string::npos)
@@ -31,18 +30,6 @@ bool MtpciReadCameraSetList(const std::string& listFile, std::string& cameraSet)
 
 bool MtpciWriteCameraSetList(const std::string& listFile, const std::string& cameraSet)
 {
-    const std::string temporary = listFile + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << cameraSet << "\n";
-        if (!out.flush())
-            return false;
-    }
-    if (std::rename(temporary.c_str(), listFile.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Through the one atomic writer: a FIFO or link at a fixed temporary name must not stall or redirect the save.
+    return WriteFileAtomically(listFile, cameraSet + "\n");
 }

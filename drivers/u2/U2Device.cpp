@@ -2,20 +2,20 @@
 
 #include "common/Acq2FrameCopy.h"
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "datakeeper/DkImage.h"
 #include "u2/U2Strings.h"
 #include "ui/MessageBox.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 struct U2Device::Library
 {
-    void* handle = nullptr;
+    AcqVendorLibrary vendor;
     sysGetDrvVerFunction sysGetDrvVer = nullptr;
     bufAllocFunction bufAlloc = nullptr;
     bufFreeFunction bufFree = nullptr;
@@ -29,27 +29,6 @@ struct U2Device::Library
     digReferenceFunction digReference = nullptr;
 };
 
-namespace {
-
-void ModuleAnchor() {}
-
-}  // namespace
-
-void U2Defaults(CAcqPropertyBase& p)
-{
-    p.Device = "Visix U2";
-    p.HWType = 1;
-    p.MaxFPS = 30;
-    p.Signal = 0;
-    for (tagACQ_RANGE* range : {&p.Hue, &p.Saturation, &p.Brightness, &p.Contrast})
-        *range = {127, -127, 0, 1};
-    p.Gamma.HWSupport = 0;
-    p.SignalOffsetH = {16, -16, 0, 1};
-    p.SignalSizeH = {16, -16, 0, 1};
-    p.Channel.List = {{2, "S-Video"}, {3, "RCA-1"}, {4, "RCA-2"}};
-    p.Channel.Current = 0;
-}
-
 U2Device::~U2Device()
 {
     // The module is not unloaded under a running grab thread: wait for it however long the board takes.
@@ -58,49 +37,36 @@ U2Device::~U2Device()
     if (m_stranded.thread.joinable())
         ReapStranded(-1);
     FreeBoard(m_digitizer, m_buffer);
-    if (m_library) {
-        dlclose(m_library->handle);
-        delete m_library;
-    }
+    delete m_library;
 }
 
 bool U2Device::Bind()
 {
     if (m_library)
         return true;
-    std::string error;
-    void* handle = AcqLoadVendorLibrary(reinterpret_cast<const void*>(&ModuleAnchor), kLibraryName, error);
-    if (!handle) {
+    auto library = std::make_unique<Library>();
+    AcqVendorLibrary& vendor = library->vendor;
+    if (vendor.Load(kLibraryName)) {
+        vendor.Bind(library->sysGetDrvVer, "sysGetDrvVer");
+        vendor.Bind(library->bufAlloc, "bufAlloc");
+        vendor.Bind(library->bufFree, "bufFree");
+        vendor.Bind(library->bufGetPtr2D, "bufGetPtr2D");
+        vendor.Bind(library->digAlloc, "digAlloc");
+        vendor.Bind(library->digFree, "digFree");
+        vendor.Bind(library->digHalt, "digHalt");
+        vendor.Bind(library->digChannel, "digChannel");
+        vendor.Bind(library->digGrabContinuous, "digGrabContinuous");
+        vendor.Bind(library->digGrabWait, "digGrabWait");
+        vendor.Bind(library->digReference, "digReference");
+    }
+    if (!vendor.IsLoaded() || !vendor.AllBound()) {
         const std::string text = AcqVendorLibraryMissingOnce(m_libraryMissingTold,
-            U2String(kTextLibraryMissing), kLibraryName);
+            U2String(kTextLibraryMissing), vendor.WhatIsMissing(kLibraryName));
         if (!text.empty())
             AfxMessageBox(text.c_str(), MB_OK);
         return false;
     }
-    auto* library = new Library;
-    library->handle = handle;
-    bool all = true;
-    auto bind = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-        all = all && function;
-    };
-    bind(library->sysGetDrvVer, "sysGetDrvVer");
-    bind(library->bufAlloc, "bufAlloc");
-    bind(library->bufFree, "bufFree");
-    bind(library->bufGetPtr2D, "bufGetPtr2D");
-    bind(library->digAlloc, "digAlloc");
-    bind(library->digFree, "digFree");
-    bind(library->digHalt, "digHalt");
-    bind(library->digChannel, "digChannel");
-    bind(library->digGrabContinuous, "digGrabContinuous");
-    bind(library->digGrabWait, "digGrabWait");
-    bind(library->digReference, "digReference");
-    if (!all) {
-        dlclose(handle);
-        delete library;
-        return false;
-    }
-    m_library = library;
+    m_library = library.release();
     return true;
 }
 

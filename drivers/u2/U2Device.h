@@ -37,6 +37,7 @@ public:
 
     int Open(int& width, int& height, CAcqPropertyBase& current) override;
     void Close() override;
+    // The newest frame the grab thread left, waited for at most kFrameWaitMs.
     int Acquire(datakeeper::CQvImage& image, int width, int height) override;
     void ApplyAdjustments(const CAcqPropertyBase& current, const CAcqPropertyBase& next) override;
     void SelectInput(int channelNumber) override;
@@ -86,5 +87,3 @@ private:
     bool m_frameReady = false;
 };
 
-// The device defaults of this driver's property.
-void U2Defaults(CAcqPropertyBase& property);

@@ -52,6 +52,7 @@ const char* const kReaders[] = {
     "matrix_record",
     "grid_text",
     "property_archive",
+    "driver_settings",
     "quantor_grids",
 };
 

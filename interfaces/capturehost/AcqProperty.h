@@ -87,10 +87,14 @@ struct tagACQ_CAPTURE
     friend bool operator==(const tagACQ_CAPTURE&, const tagACQ_CAPTURE&) = default;
 };
 
+// The framework's arrays of these records, as the property's lists hold them.
+using CAcqChannelArray = std::vector<tagACQ_CHANNEL>;
+using CAcqCaptureArray = std::vector<tagACQ_CAPTURE>;
+
 // The input list and the index of the selected entry (which may lie outside the list).
 struct AcqChannelList
 {
-    std::vector<tagACQ_CHANNEL> List;
+    CAcqChannelArray List;
     int Current = 0;
     int Count() const { return static_cast<int>(List.size()); }
     bool HasCurrent() const { return Current >= 0 && Current < Count(); }
@@ -99,7 +103,7 @@ struct AcqChannelList
 struct AcqCaptureList
 {
     int Current = 0;
-    std::vector<tagACQ_CAPTURE> List;
+    CAcqCaptureArray List;
     friend bool operator==(const AcqCaptureList&, const AcqCaptureList&) = default;
 };
 

@@ -1,6 +1,6 @@
 // The ARTRAY camera object, its library binding and its scan option dialog, linked in: the version groups, the one
 // message window, the crop, and set-ups racing hand-outs.
-#include "artray/ArtCamBinding.h"
+#include "artray/CArtCamSdk.h"
 #include "artray/ArtrayCamera.h"
 #include "artray/ArtrayDialogs.h"
 #include "artray/tests/ArtraySimSupport.h"
@@ -52,7 +52,7 @@ struct BindingCase
 
 }  // namespace
 
-TEST(ArtCamBindingTest, BindsTheGroupsTheVersionAsksForAndRefusesALibraryMissingOne)
+TEST(CArtCamSdkTest, BindsTheGroupsTheVersionAsksForAndRefusesALibraryMissingOne)
 {
     using M = ArtrayModelId;
     const BindingCase cases[] = {
@@ -71,7 +71,7 @@ TEST(ArtCamBindingTest, BindsTheGroupsTheVersionAsksForAndRefusesALibraryMissing
     for (const BindingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << GetArtrayModel(c.model).name << " v" << (c.version & 0xFFFF));
         FakeLibrary library{c.version, c.missing};
-        ArtCamBinding binding;
+        CArtCamSdk binding;
         EXPECT_EQ(BindArtCam(GetArtrayModel(c.model), library.Resolver(), binding), c.bound);
         EXPECT_EQ(binding.groups, c.groups);
         EXPECT_EQ(binding.initialize != nullptr, c.camera);

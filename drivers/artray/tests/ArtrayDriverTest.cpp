@@ -2,6 +2,7 @@
 // the result codes of each model, the scan option crop and the device property dialog, and faults mid-stream.
 #include "artray/tests/ArtraySimSupport.h"
 #include "common/testing/AcqContractHost.h"
+#include "common/testing/DriverTestFixtures.h"
 
 #include "testing/MessageBoxRecorder.h"
 
@@ -20,21 +21,7 @@
 namespace {
 
 // The settings files go to a temporary folder, never the build's program folder.
-class TemporarySettings : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("artray_tests_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        setenv("VISTREL_DRIVER_SETTINGS", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::filesystem::path m_folder;
-};
-const auto* const g_settings = ::testing::AddGlobalTestEnvironment(new TemporarySettings);
+const auto* const g_settings = AddTemporaryFolder("artray_tests", "VISTREL_DRIVER_SETTINGS");
 
 std::string SettingsPath(ArtrayModelId id)
 {
@@ -136,11 +123,11 @@ protected:
     AcqContractHost host;
 };
 
-TEST_P(ArtrayDriverTest, DepthIsZeroBeforeTheFirstOpening)
+TEST_P(ArtrayDriverTest, DepthIsMinusEightBeforeTheFirstOpening)
 {
-    int depth = -1;
+    int depth = 0;
     ASSERT_EQ(host.Exports().ACQ_GetDepth(&depth), ACQ_OK);
-    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(depth, -8);
     ASSERT_EQ(host.Open(), ACQ_OK);
     EXPECT_EQ(host.Depth(), 24);
 }

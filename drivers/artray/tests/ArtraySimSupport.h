@@ -4,6 +4,7 @@
 
 #include "artray/ArtrayModel.h"
 #include "artray/sim/ArtCamSimControl.h"
+#include "common/testing/DriverTestFixtures.h"
 #include "module/CModule.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,14 @@ inline std::string ArtrayDriverPath(ArtrayModelId id)
 inline const CModule& ArtraySim(ArtrayModelId id)
 {
     static CModule modules[kArtrayModelCount];
-    CModule& module = modules[int(id)];
-    if (!module.IsLoaded() && !module.Load(std::string(ARTRAY_SIM_DIR) + "/" + kArtrayBuilds[int(id)].sdk + ".so"))
-        ADD_FAILURE() << module.GetLastError();
-    return module;
+    const std::string path = std::string(ARTRAY_SIM_DIR) + "/" + kArtrayBuilds[int(id)].sdk + ".so";
+    return LoadOnce(modules[int(id)], path.c_str());
 }
 
 template <typename Function>
 Function ArtraySimCall(ArtrayModelId id, const char* name)
 {
-    auto function = ArtraySim(id).GetProc<Function>(name);
-    if (!function)
-        ADD_FAILURE() << "missing " << name;
-    return function;
+    return SimEntry<Function>(ArtraySim(id), name);
 }
 
 // The full frame of `seed` as the simulated camera of model `id` writes it (24 bits, rows in its order).

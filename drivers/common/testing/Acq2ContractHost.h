@@ -39,6 +39,11 @@ struct Acq2ContractCase
 
 std::string Acq2ContractCaseName(const ::testing::TestParamInfo<Acq2ContractCase>& info);
 
+// The frame number an image holds when its rows are those the simulated boards make (pixel x of stored row r: blue
+// r & 0xFF, green r >> 8, red x + frame), or -1 when they are not, or come from different frames. `bottomUp`: the
+// board stores its rows bottom-up, so image row y shows stored row (height - 1 - y).
+int Acq2SimFrameOf(const datakeeper::CQvImage& image, bool bottomUp);
+
 class Acq2ContractTest : public ::testing::TestWithParam<Acq2ContractCase>
 {
 protected:

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +18,19 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Acq2ContractTest);
 std::string Acq2ContractCaseName(const ::testing::TestParamInfo<Acq2ContractCase>& info)
 {
     return info.param.label;
+}
+
+int Acq2SimFrameOf(const datakeeper::CQvImage& image, bool bottomUp)
+{
+    const int frame = image.GetRow(0)[2];
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const int stored = bottomUp ? image.GetHeight() - 1 - y : y;
+        const uint8_t* row = image.GetRow(y);
+        for (const int x : {0, 5, image.GetWidth() - 1})
+            if (row[3 * x] != (stored & 0xFF) || row[3 * x + 1] != (stored >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
+                return -1;
+    }
+    return frame;
 }
 
 void Acq2ContractTest::SetUp()
@@ -130,6 +144,48 @@ TEST_P(Acq2ContractTest, PropertiesRoundTripThroughAnArchiveFileAndApply)
     ASSERT_EQ(exports.ACQ_AllocImage(&image), 1);
     GetParam().deliver(vendor);
     EXPECT_TRUE(AcquireWithin(image));
+}
+
+// A settings file edited by hand (or damaged) may hold any int with any Min and Max beside it: the driver measures a
+// value against its own ranges and refuses the whole property before the device sees any of it.
+TEST_P(Acq2ContractTest, ValuesOutsideTheDriversRangesAreRefusedWhateverTheFileSays)
+{
+    OpenWithDefaults();
+    const Property limits = NewProperty();
+    struct Adjustment
+    {
+        const char* name;
+        tagACQ_RANGE CAcqPropertyBase::*range;
+    };
+    const Adjustment adjustments[] = {{"Hue", &CAcqPropertyBase::Hue},
+                                      {"Saturation", &CAcqPropertyBase::Saturation},
+                                      {"Brightness", &CAcqPropertyBase::Brightness},
+                                      {"Contrast", &CAcqPropertyBase::Contrast}};
+    for (const Adjustment& adjustment : adjustments) {
+        const tagACQ_RANGE& limit = (*limits).*adjustment.range;
+        ASSERT_NE(limit.HWSupport, 0) << adjustment.name;
+        struct Value
+        {
+            int value;
+            int expected;
+        };
+        const Value values[] = {{limit.Min, 1}, {limit.Max, 1}, {limit.Min - 1, 0}, {limit.Max + 1, 0},
+                                {INT_MIN, 0},   {INT_MAX, 0}};
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(adjustment.name) + " " + std::to_string(v.value));
+            Property edited = NewProperty();
+            ((*edited).*adjustment.range) = {INT_MAX, INT_MIN, v.value, 1};
+            datakeeper::CArchiveManager written;
+            ASSERT_EQ(edited->Save(written.GetRoot()), 1);
+            const std::vector<uint8_t> file = written.SaveToBytes();
+            datakeeper::CArchiveManager archive;
+            ASSERT_TRUE(archive.LoadFromBytes(file.data(), file.size()));
+            Property loaded = NewProperty();
+            ASSERT_EQ(loaded->Load(archive.GetRoot()), 1);
+            EXPECT_EQ(exports.ACQ_SetProperty(loaded.get()), v.expected);
+            ASSERT_EQ(exports.ACQ_SetProperty(NewProperty().get()), 1);
+        }
+    }
 }
 
 // The host polls frames on its own thread under the host lock while the user changes the signal; after the change

@@ -1,14 +1,18 @@
 // What the host tests of both driver generations share: simulated vendor libraries loaded by their paths before
-// their drivers ask for them by name (so both share one copy), and a bounded wait that keeps the UI thread's queue
-// running.
+// their drivers ask for them by name (so both share one copy), the folders a host and its drivers use, and a
+// bounded wait that keeps the UI thread's queue running.
 #pragma once
 
+#include "common/testing/DriverTestFixtures.h"
 #include "module/CModule.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -20,21 +24,37 @@ constexpr std::chrono::seconds kBound{30};
 
 inline const CModule& Vendor(const std::string& path)
 {
-    static std::map<std::string, CModule> modules;
-    CModule& module = modules[path];
-    if (!module.IsLoaded() && !module.Load(path))
-        ADD_FAILURE() << module.GetLastError();
-    return module;
+    return LoadedSim(path.c_str());
 }
 
 template <typename Function>
 Function VendorCall(const std::string& path, const char* name)
 {
-    auto function = Vendor(path).GetProc<Function>(name);
-    if (!function)
-        ADD_FAILURE() << "missing " << name;
-    return function;
+    return SimEntryOf<Function>(path.c_str(), name);
 }
+
+// A temporary folder holding the host's acquisition folder and the drivers' settings folder, the drivers told the
+// latter, so nothing lands in the build's program folder.
+class HostFolders
+{
+public:
+    // False when the temporary folder cannot be made.
+    bool Make()
+    {
+        if (!m_folder.isValid())
+            return false;
+        std::filesystem::create_directories(Settings());
+        std::filesystem::create_directories(Drivers());
+        setenv("VISTREL_DRIVER_SETTINGS", Settings().c_str(), 1);
+        return true;
+    }
+    std::filesystem::path Root() const { return m_folder.path().toStdString(); }
+    std::filesystem::path Settings() const { return Root() / "settings"; }
+    std::filesystem::path Drivers() const { return Root() / "Acquisition"; }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 // True once `done` holds; false after kBound.
 template <typename Condition>

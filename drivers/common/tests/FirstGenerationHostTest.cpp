@@ -38,25 +38,21 @@ class FirstGenerationHostTest : public ::testing::TestWithParam<FirstGenerationD
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        fs::create_directories(Settings());
-        fs::create_directories(Drivers());
-        // The drivers keep their settings here, never in the build's program folder.
-        setenv("VISTREL_DRIVER_SETTINGS", Settings().c_str(), 1);
+        ASSERT_TRUE(m_folders.Make());
         // As the program starts the host: the main window owns every driver (one refuses frames without it).
         host.SetInstClient(this);
         host.SetHwndClient(&m_mainWindow);
-        host.SetLoadGuardFolder((fs::path(m_folder.path().toStdString()) / "guard").string());
+        host.SetLoadGuardFolder((m_folders.Root() / "guard").string());
         const FirstGenerationDeliverable& family = GetParam();
         family.Prepare(Settings());
         fs::copy_file(family.DriverPath(), Drivers() / family.module);
     }
     void TearDown() override { host.ReleaseServers(); }
 
-    fs::path Settings() const { return fs::path(m_folder.path().toStdString()) / "settings"; }
-    fs::path Drivers() const { return fs::path(m_folder.path().toStdString()) / "Acquisition"; }
+    fs::path Settings() const { return m_folders.Settings(); }
+    fs::path Drivers() const { return m_folders.Drivers(); }
 
-    QTemporaryDir m_folder;
+    host_test::HostFolders m_folders;
     QWidget m_mainWindow;
     CAcquireContainer host;
 };

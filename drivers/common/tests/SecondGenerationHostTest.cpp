@@ -82,10 +82,7 @@ class SecondGenerationHostTest : public ::testing::TestWithParam<Family>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        fs::create_directories(Settings());
-        fs::create_directories(Drivers());
-        setenv("VISTREL_DRIVER_SETTINGS", Settings().c_str(), 1);
+        ASSERT_TRUE(m_folders.Make());
         MessageBoxes().Reset();
         const Family& family = GetParam();
         Vendor(family.vendor);
@@ -107,11 +104,11 @@ protected:
         host = std::make_unique<CAcquireContainer>();
         host->SetInstClient(this);
         host->SetHwndClient(&m_mainWindow);
-        host->SetLoadGuardFolder((fs::path(m_folder.path().toStdString()) / "guard").string());
+        host->SetLoadGuardFolder((m_folders.Root() / "guard").string());
         host->SetSnapshotTimeout(kBound);
     }
-    fs::path Settings() const { return fs::path(m_folder.path().toStdString()) / "settings"; }
-    fs::path Drivers() const { return fs::path(m_folder.path().toStdString()) / "Acquisition"; }
+    fs::path Settings() const { return m_folders.Settings(); }
+    fs::path Drivers() const { return m_folders.Drivers(); }
     fs::path Archive() const
     {
         return Settings() / (fs::path(GetParam().driver).stem().string() + ".acqprop");
@@ -131,7 +128,7 @@ protected:
         });
     }
 
-    QTemporaryDir m_folder;
+    HostFolders m_folders;
     QWidget m_mainWindow;
     std::unique_ptr<CAcquireContainer> host;
 };

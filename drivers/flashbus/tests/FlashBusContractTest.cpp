@@ -5,20 +5,6 @@
 
 namespace {
 
-// The board's rows are stored bottom-up: image row y shows stored row (height - 1 - y).
-int FrameOf(const datakeeper::CQvImage& image)
-{
-    const int frame = image.GetRow(0)[2];
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const int stored = image.GetHeight() - 1 - y;
-        const uint8_t* row = image.GetRow(y);
-        for (const int x : {0, 5, image.GetWidth() - 1})
-            if (row[3 * x] != (stored & 0xFF) || row[3 * x + 1] != (stored >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
-                return -1;
-    }
-    return frame;
-}
-
 Acq2ContractCase FlashBusCase()
 {
     Acq2ContractCase c;
@@ -34,7 +20,7 @@ Acq2ContractCase FlashBusCase()
     // Every read is a new frame of the board.
     c.deliver = [](const CModule&) {};
     c.freeRun = [](const CModule&, bool) {};
-    c.frameOf = FrameOf;
+    c.frameOf = [](const datakeeper::CQvImage& image) { return Acq2SimFrameOf(image, /*bottomUp=*/true); };
     return c;
 }
 

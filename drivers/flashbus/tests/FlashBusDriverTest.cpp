@@ -20,14 +20,13 @@ namespace {
 
 using namespace acq2_test;
 
-class FlashBusDriver : public ::testing::Test
+class FlashBusDriver : public DriverFixture
 {
 protected:
+    FlashBusDriver() : DriverFixture(FBUS_SIM_LIBRARY, FLASHBUS_DRIVER) {}
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Load(FBUS_SIM_LIBRARY)) << sim.GetLastError();
-        ASSERT_TRUE(driver.Load(FLASHBUS_DRIVER)) << driver.GetLastError();
-        offered = exports.Resolve(driver);
+        LoadModules();
         Sim<FBUSSIM_ResetFunction>("FBUSSIM_Reset")();
         testing_support::MessageBoxes().Reset();
     }
@@ -37,35 +36,8 @@ protected:
             exports.ACQ_Release();
     }
 
-    template <typename Function>
-    Function Sim(const char* name)
-    {
-        auto function = sim.GetProc<Function>(name);
-        EXPECT_NE(function, nullptr) << name;
-        return function;
-    }
-    std::string Log() { return Sim<FBUSSIM_CallLogFunction>("FBUSSIM_CallLog")(); }
-    void ClearLog()
-    {
-        // The reset forgets the board's state too: keep what a test set up by replaying only the log's clearing.
-        log0 = Log().size();
-    }
-    std::string NewLog() { return Log().substr(log0); }
-    int Get(decltype(AcqDriver2Exports::ACQ_GetWidth) call)
-    {
-        int value = -1;
-        EXPECT_EQ(call(&value), 1);
-        return value;
-    }
-    Property NewProperty() { return Property(exports.ACQ_GetNewDeviceProperty(), PropertyDeleter{&exports}); }
-    int Open() { return exports.ACQ_Initial(7, nullptr, &lock); }
-
-    CModule sim;
-    CModule driver;
-    AcqDriver2Exports exports;
-    int offered = 0;
-    RecordingLock lock;
-    size_t log0 = 0;
+    // Cleared by remembering where it ended: a reset would forget the board's state a test set up too.
+    std::string Log() override { return Sim<FBUSSIM_CallLogFunction>("FBUSSIM_CallLog")(); }
 };
 
 }  // namespace
@@ -167,14 +139,7 @@ TEST_F(FlashBusDriver, ProgramsWhatDiffersAndRefusesAChannelOutsideTheListBefore
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
-        Property next = NewProperty();
-        next->Hue.Value = s.hue;
-        next->Saturation.Value = s.saturation;
-        next->Brightness.Value = s.brightness;
-        next->Contrast.Value = s.contrast;
-        next->Channel.Current = s.channel;
-        ClearLog();
-        EXPECT_EQ(exports.ACQ_SetProperty(next.get()), 1);
+        EXPECT_EQ(ApplyPicture(s.hue, s.saturation, s.brightness, s.contrast, s.channel), 1);
         EXPECT_EQ(NewLog(), s.log);
     }
     // An index outside the list, with other changes besides: refused, nothing programmed, nothing kept.

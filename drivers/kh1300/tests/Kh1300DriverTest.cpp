@@ -1,6 +1,7 @@
 // The KH-1300 driver on its simulated camera library: the first-generation contract, the open steps and their
 // messages, the resolution dialog and its settings file, the hand-over bytes, and a camera that fails mid-stream.
 #include "common/testing/AcqContractHost.h"
+#include "common/testing/DriverTestFixtures.h"
 #include "kh1300/sim/ZclSimControl.h"
 
 #include "testing/MessageBoxRecorder.h"
@@ -21,21 +22,7 @@
 namespace {
 
 // The settings file goes to a temporary folder, never the build's program folder.
-class TemporarySettings : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("kh1300_tests_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        setenv("VISTREL_DRIVER_SETTINGS", m_folder.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-private:
-    std::filesystem::path m_folder;
-};
-const auto* const g_settings = ::testing::AddGlobalTestEnvironment(new TemporarySettings);
+const auto* const g_settings = AddTemporaryFolder("kh1300_tests", "VISTREL_DRIVER_SETTINGS");
 
 std::string SettingsPath()
 {
@@ -59,22 +46,10 @@ void StoreResolution(const char* value)
     }
 }
 
-// The simulated library, loaded by its path before the driver asks for it by name.
-const CModule& Sim()
-{
-    static CModule module;
-    if (!module.IsLoaded() && !module.Load(ZCL_SIM_LIBRARY))
-        ADD_FAILURE() << module.GetLastError();
-    return module;
-}
-
 template <typename Function>
 Function SimCall(const char* name)
 {
-    auto function = Sim().GetProc<Function>(name);
-    if (!function)
-        ADD_FAILURE() << "missing " << name;
-    return function;
+    return SimEntryOf<Function>(ZCL_SIM_LIBRARY, name);
 }
 
 void ResetSim(bool manual = true, int waitMs = 30)

@@ -1,6 +1,7 @@
 // The MTPCI-TL driver on its simulated board library: the first-generation contract, the camera-set start-up and
 // its list file, set-ups while grab threads run, and the faults of a board mid-stream.
 #include "common/testing/AcqContractHost.h"
+#include "common/testing/DriverTestFixtures.h"
 #include "mtpci/MtpciApi.h"
 #include "mtpci/sim/MtpciSimControl.h"
 
@@ -22,27 +23,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Settings and camera-set files go to a temporary folder, never the build's program folder.
-class TemporaryFolder : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Folder() = fs::temp_directory_path() / ("mtpci_tests_" + std::to_string(getpid()));
-        fs::create_directories(Folder() / "settings");
-        setenv("VISTREL_DRIVER_SETTINGS", (Folder() / "settings").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(Folder()); }
-    static fs::path& Folder()
-    {
-        static fs::path folder;
-        return folder;
-    }
-};
-const auto* const g_folder = ::testing::AddGlobalTestEnvironment(new TemporaryFolder);
+const TemporaryFolderEnvironment* const g_folder =
+    AddTemporaryFolder("mtpci_tests", "VISTREL_DRIVER_SETTINGS", "settings");
 
 fs::path ListFile()
 {
-    return TemporaryFolder::Folder() / "settings" / "MTPCI_CameraSet.cfg";
+    return g_folder->Folder() / "settings" / "MTPCI_CameraSet.cfg";
 }
 
 std::string ReadText(const fs::path& path)
@@ -61,7 +47,7 @@ struct CameraFormat
 // A camera-set file of that format; its path.
 std::string WriteCameraSet(const std::string& name, const CameraFormat& format)
 {
-    const fs::path path = TemporaryFolder::Folder() / name;
+    const fs::path path = g_folder->Folder() / name;
     std::ofstream out(path, std::ios::binary);
     out << "[Camera]\r\nName=Test camera\r\nWidth=" << format.width << "\r\nHeight=" << format.height
         << "\r\nBytesPerPixel=" << format.bytesPerPixel << "\r\nPlaneType=" << format.planeType
@@ -75,22 +61,10 @@ void RememberCameraSet(const std::string& cameraSet)
     out << cameraSet << "\r\n";  // as a Windows-made list file has it: the reader strips the line end
 }
 
-// The simulated library, loaded by its path before the driver asks for it by name.
-const CModule& Sim()
-{
-    static CModule module;
-    if (!module.IsLoaded() && !module.Load(MTPCI_SIM_LIBRARY))
-        ADD_FAILURE() << module.GetLastError();
-    return module;
-}
-
 template <typename Function>
 Function SimCall(const char* name)
 {
-    auto function = Sim().GetProc<Function>(name);
-    if (!function)
-        ADD_FAILURE() << "missing " << name;
-    return function;
+    return SimEntryOf<Function>(MTPCI_SIM_LIBRARY, name);
 }
 
 void ResetSim()
@@ -290,7 +264,7 @@ TEST_F(MtpciTest, SetupsWhileEveryChannelGrabsLeaveAThreadOnEachChannel)
             host.Exports().ACQ_Acquire(dib.Header());
     });
     for (int cycle = 0; cycle < 10; ++cycle) {
-        testing_support::MessageBoxes().QueueFile(cycle % 2 ? other : std::string(TemporaryFolder::Folder() / "busy.ini"));
+        testing_support::MessageBoxes().QueueFile(cycle % 2 ? other : std::string(g_folder->Folder() / "busy.ini"));
         host.Exports().ACQ_Setup();
         for (int channel = 1; channel <= 4; ++channel)
             ASSERT_EQ(RunState(host, channel), 1) << "cycle " << cycle << " channel " << channel;
@@ -425,7 +399,7 @@ TEST_F(MtpciTest, AFailingChannelSetupIsToldAndTheOtherChannelsRun)
 // and read back from there at the next start instead of asking again.
 TEST(MtpciFilesTest, AListFileInTheUserFolderIsReadWhenTheDriverFolderHasNone)
 {
-    const fs::path folder = TemporaryFolder::Folder() / "install";
+    const fs::path folder = g_folder->Folder() / "install";
     fs::create_directories(folder / "config");
     fs::copy_file(MTPCI_DRIVER, folder / "grab_mtpcitl.so", fs::copy_options::overwrite_existing);
     const std::string saved = std::getenv("VISTREL_DRIVER_SETTINGS");

@@ -5,18 +5,6 @@
 
 namespace {
 
-int FrameOf(const datakeeper::CQvImage& image)
-{
-    const int frame = image.GetRow(0)[2];
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const uint8_t* row = image.GetRow(y);
-        for (const int x : {0, 5, image.GetWidth() - 1})
-            if (row[3 * x] != (y & 0xFF) || row[3 * x + 1] != (y >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
-                return -1;
-    }
-    return frame;
-}
-
 Acq2ContractCase U2Case()
 {
     Acq2ContractCase c;
@@ -31,7 +19,7 @@ Acq2ContractCase U2Case()
     c.freeRun = [](const CModule& vendor, bool on) {
         vendor.GetProc<MVUSIM_SetFreeRunningFunction>("MVUSIM_SetFreeRunning")(on);
     };
-    c.frameOf = FrameOf;
+    c.frameOf = [](const datakeeper::CQvImage& image) { return Acq2SimFrameOf(image, /*bottomUp=*/false); };
     return c;
 }
 

@@ -3,6 +3,7 @@
 // the host lock, and stopping the grab thread when the board is halted, unplugged or stuck.
 #include "capturehost/AcqDriver2Exports.h"
 #include "capturehost/AcqProperty.h"
+#include "common/testing/Acq2ContractHost.h"
 #include "common/testing/Acq2DriverTestParts.h"
 #include "datakeeper/CArchiveManager.h"
 #include "datakeeper/DkImage.h"
@@ -37,14 +38,13 @@ void RecordNotify()
         *g_logAtNotify = g_callLog();
 }
 
-class U2Driver : public ::testing::Test
+class U2Driver : public DriverFixture
 {
 protected:
+    U2Driver() : DriverFixture(MVU_SIM_LIBRARY, U2_DRIVER) {}
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Load(MVU_SIM_LIBRARY)) << sim.GetLastError();
-        ASSERT_TRUE(driver.Load(U2_DRIVER)) << driver.GetLastError();
-        offered = exports.Resolve(driver);
+        LoadModules();
         Sim<MVUSIM_ResetFunction>("MVUSIM_Reset")();
         g_callLog = Sim<MVUSIM_CallLogFunction>("MVUSIM_CallLog");
         g_notifies = 0;
@@ -61,26 +61,9 @@ protected:
         EXPECT_EQ(Sim<MVUSIM_LiveHandlesFunction>("MVUSIM_LiveHandles")(), 0);
     }
 
-    template <typename Function>
-    Function Sim(const char* name)
-    {
-        auto function = sim.GetProc<Function>(name);
-        EXPECT_NE(function, nullptr) << name;
-        return function;
-    }
-    std::string Log() { return g_callLog(); }
-    void ClearLog() { log0 = Log().size(); }
-    std::string NewLog() { return Log().substr(log0); }
+    std::string Log() override { return g_callLog(); }
     void Deliver(int frames) { Sim<MVUSIM_DeliverFunction>("MVUSIM_Deliver")(frames); }
     void FreeRun(bool on) { Sim<MVUSIM_SetFreeRunningFunction>("MVUSIM_SetFreeRunning")(on); }
-    int Get(decltype(AcqDriver2Exports::ACQ_GetWidth) call)
-    {
-        int value = -1;
-        EXPECT_EQ(call(&value), 1);
-        return value;
-    }
-    Property NewProperty() { return Property(exports.ACQ_GetNewDeviceProperty(), PropertyDeleter{&exports}); }
-    int Open() { return exports.ACQ_Initial(7, nullptr, &lock); }
     // Opens with the device defaults as the current property (it outlives a release, so a former test's stays).
     int OpenWithDefaults()
     {
@@ -110,24 +93,7 @@ protected:
         return false;
     }
     // The frame number an image shows, or -1 when its rows come from different frames or are not the board's.
-    static int FrameOf(const datakeeper::CQvImage& image)
-    {
-        const int frame = image.GetRow(0)[2];
-        for (int y = 0; y < image.GetHeight(); ++y) {
-            const uint8_t* row = image.GetRow(y);
-            for (const int x : {0, 5, 639})
-                if (row[3 * x] != (y & 0xFF) || row[3 * x + 1] != (y >> 8) || row[3 * x + 2] != ((x + frame) & 0xFF))
-                    return -1;
-        }
-        return frame;
-    }
-
-    CModule sim;
-    CModule driver;
-    AcqDriver2Exports exports;
-    int offered = 0;
-    RecordingLock lock;
-    size_t log0 = 0;
+    static int FrameOf(const datakeeper::CQvImage& image) { return Acq2SimFrameOf(image, /*bottomUp=*/false); }
 };
 
 }  // namespace
@@ -249,14 +215,7 @@ TEST_F(U2Driver, ProgramsReferencesAndInputsAndRefusesAChannelOutsideTheList)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
-        Property next = NewProperty();
-        next->Hue.Value = s.hue;
-        next->Saturation.Value = s.saturation;
-        next->Brightness.Value = s.brightness;
-        next->Contrast.Value = s.contrast;
-        next->Channel.Current = s.channel;
-        ClearLog();
-        EXPECT_EQ(exports.ACQ_SetProperty(next.get()), 1);
+        EXPECT_EQ(ApplyPicture(s.hue, s.saturation, s.brightness, s.contrast, s.channel), 1);
         EXPECT_EQ(NewLog(), s.log);
     }
     // One past the list, with a new hue and signal besides: refused as an invalid argument, the grab chain and

@@ -1,6 +1,7 @@
-#include "mtpci/MtpciBoard.h"
+#include "mtpci/CMtpciBoard.h"
 
 #include "common/AcqDriverFiles.h"
+#include "common/AcqVendorLibrary.h"
 #include "mtpci/MtpciCameraSetList.h"
 #include "mtpci/MtpciStrings.h"
 #include "ui/FileDialog.h"
@@ -49,9 +50,9 @@ bool OnUiThread()
 }  // namespace
 
 // The board library's roles, bound by name; each keeps the ordinal it has in the Windows library.
-struct MtpciBoard::Library
+struct CMtpciBoard::Library
 {
-    void* handle = nullptr;
+    AcqVendorLibrary vendor;
 #define MTPCI_ROLE_LIST(X)                                                                                            \
     X(1, MTPCI_OpenBoard) X(5, MTPCI_QueryChannel) X(2, MTPCI_ResetChannel) X(72, MTPCI_LoadCameraSet)              \
     X(22, MTPCI_FreeBuffers) X(56, MTPCI_AllocBuffers) X(21, MTPCI_PrepareTransfer) X(71, MTPCI_QueryPrepared)       \
@@ -64,17 +65,16 @@ struct MtpciBoard::Library
 
     bool Resolve()
     {
-        bool all = true;
-#define MTPCI_RESOLVE_ROLE(ordinal, name)                                                                             \
-    name = reinterpret_cast<name##Function>(dlsym(handle, #name));                                                    \
-    all = all && name != nullptr;
-        MTPCI_ROLE_LIST(MTPCI_RESOLVE_ROLE)
-#undef MTPCI_RESOLVE_ROLE
-        return all;
+        if (!vendor.Load(CMtpciBoard::kLibraryName))
+            return false;
+#define MTPCI_BIND_ROLE(ordinal, name) vendor.Bind(name, #name);
+        MTPCI_ROLE_LIST(MTPCI_BIND_ROLE)
+#undef MTPCI_BIND_ROLE
+        return vendor.AllBound();
     }
 };
 
-MtpciBoard::~MtpciBoard()
+CMtpciBoard::~CMtpciBoard()
 {
     StopAndJoinAll();
     if (!m_library)
@@ -89,31 +89,25 @@ MtpciBoard::~MtpciBoard()
         CloseChannel(number);
         channel.view.Release();
     }
-    if (!anyLost)
-        dlclose(m_library->handle);
+    if (anyLost)
+        m_library->vendor.Abandon();
     delete m_library;
 }
 
-bool MtpciBoard::Bind()
+bool CMtpciBoard::Bind()
 {
     if (m_library)
         return true;
-    std::string error;
-    void* handle = AcqLoadVendorLibrary(ModuleAnchor(), kLibraryName, error);
-    auto* library = new Library;
-    library->handle = handle;
+    auto library = std::make_unique<Library>();
     int count = 0;
-    if (!handle || !library->Resolve() || library->MTPCI_OpenBoard(&count) != 0) {
-        if (handle)
-            dlclose(handle);
-        delete library;
+    if (!library->Resolve() || library->MTPCI_OpenBoard(&count) != 0) {
         const std::string text = AcqVendorLibraryMissingOnce(m_libraryMissingTold,
-            MtpciString(kTextLibraryMissing), kLibraryName);
+            MtpciString(kTextLibraryMissing), library->vendor.WhatIsMissing(kLibraryName));
         if (!text.empty())
             AfxMessageBox(text.c_str(), MB_OK);
         return false;
     }
-    m_library = library;
+    m_library = library.release();
     m_channelCount = std::clamp(count, 0, kMtpciMaxChannels);
     for (int number = 1; number <= kMtpciMaxChannels; ++number) {
         ChannelOf(number).present = number <= m_channelCount;
@@ -122,7 +116,7 @@ bool MtpciBoard::Bind()
     return true;
 }
 
-std::string MtpciBoard::ChooseCameraSet()
+std::string CMtpciBoard::ChooseCameraSet()
 {
     FileDialogRequest request;
     request.filter = MtpciString(kTextCameraSetFilter);
@@ -130,7 +124,7 @@ std::string MtpciBoard::ChooseCameraSet()
     return ChooseFile(request);
 }
 
-int MtpciBoard::StartUp()
+int CMtpciBoard::StartUp()
 {
     if (!Bind())
         return ACQ_FAIL;
@@ -152,7 +146,7 @@ int MtpciBoard::StartUp()
     return ACQ_FAIL;
 }
 
-void MtpciBoard::ChooseAndSetUp()
+void CMtpciBoard::ChooseAndSetUp()
 {
     if (!Bind())
         return;
@@ -161,14 +155,14 @@ void MtpciBoard::ChooseAndSetUp()
         SetUpChannels(cameraSet);
 }
 
-void MtpciBoard::Release()
+void CMtpciBoard::Release()
 {
     std::lock_guard setup(m_setupLock);
     m_mode = ACQ_MODE_SETTING_UP;
     StopAndJoinAll();
 }
 
-void MtpciBoard::SetUpChannels(const std::string& cameraSet)
+void CMtpciBoard::SetUpChannels(const std::string& cameraSet)
 {
     std::lock_guard setup(m_setupLock);
     m_mode = ACQ_MODE_SETTING_UP;
@@ -186,7 +180,7 @@ void MtpciBoard::SetUpChannels(const std::string& cameraSet)
 }
 
 // No grab thread runs (the set-up joined them all).
-int MtpciBoard::SetUpChannel(int number, const std::string& cameraSet)
+int CMtpciBoard::SetUpChannel(int number, const std::string& cameraSet)
 {
     Library& board = *m_library;
     Channel& channel = ChannelOf(number);
@@ -249,7 +243,7 @@ int MtpciBoard::SetUpChannel(int number, const std::string& cameraSet)
     return 0;
 }
 
-void MtpciBoard::CloseChannel(int number)
+void CMtpciBoard::CloseChannel(int number)
 {
     Channel& channel = ChannelOf(number);
     if (channel.open) {
@@ -263,7 +257,7 @@ void MtpciBoard::CloseChannel(int number)
     channel.conversion.shrink_to_fit();
 }
 
-void MtpciBoard::StartThread(int number)
+void CMtpciBoard::StartThread(int number)
 {
     Channel& channel = ChannelOf(number);
     if (!channel.present || !channel.enabled) {
@@ -279,7 +273,7 @@ void MtpciBoard::StartThread(int number)
     }
     try {
         // Normal priority: raising it needs privileges a user does not have, and every wait is a 1 ms sleep.
-        channel.thread = std::thread(&MtpciBoard::GrabLoop, this, number);
+        channel.thread = std::thread(&CMtpciBoard::GrabLoop, this, number);
     } catch (const std::system_error&) {
         std::lock_guard done(channel.doneLock);
         channel.finished = true;
@@ -287,7 +281,7 @@ void MtpciBoard::StartThread(int number)
     }
 }
 
-void MtpciBoard::RequestStop(int number)
+void CMtpciBoard::RequestStop(int number)
 {
     Channel& channel = ChannelOf(number);
     int state = channel.runState;
@@ -295,7 +289,7 @@ void MtpciBoard::RequestStop(int number)
     }
 }
 
-void MtpciBoard::StopAndJoinAll()
+void CMtpciBoard::StopAndJoinAll()
 {
     for (int number = 1; number <= kMtpciMaxChannels; ++number)
         RequestStop(number);
@@ -306,7 +300,7 @@ void MtpciBoard::StopAndJoinAll()
     }
 }
 
-bool MtpciBoard::Join(Channel& channel)
+bool CMtpciBoard::Join(Channel& channel)
 {
     if (!channel.thread.joinable())
         return true;
@@ -330,13 +324,13 @@ bool MtpciBoard::Join(Channel& channel)
     return false;
 }
 
-void MtpciBoard::LetPromptsThrough()
+void CMtpciBoard::LetPromptsThrough()
 {
     if (m_prompts > 0 && OnUiThread())
         QCoreApplication::processEvents();
 }
 
-int MtpciBoard::Ask(const std::string& text, unsigned type)
+int CMtpciBoard::Ask(const std::string& text, unsigned type)
 {
     ++m_prompts;
     const int answer = AfxMessageBox(text, type);
@@ -344,7 +338,7 @@ int MtpciBoard::Ask(const std::string& text, unsigned type)
     return answer;
 }
 
-void MtpciBoard::GrabLoop(int number)
+void CMtpciBoard::GrabLoop(int number)
 {
     Library& board = *m_library;
     Channel& channel = ChannelOf(number);
@@ -417,7 +411,7 @@ void MtpciBoard::GrabLoop(int number)
     channel.doneSignal.notify_all();
 }
 
-MtpciBoard::Wait MtpciBoard::WaitForBuffer(int number, int buffer, int& status)
+CMtpciBoard::Wait CMtpciBoard::WaitForBuffer(int number, int buffer, int& status)
 {
     Library& board = *m_library;
     Channel& channel = ChannelOf(number);
@@ -441,7 +435,7 @@ MtpciBoard::Wait MtpciBoard::WaitForBuffer(int number, int buffer, int& status)
     return Wait::Stopped;
 }
 
-void MtpciBoard::CopyFrame(int number, int buffer)
+void CMtpciBoard::CopyFrame(int number, int buffer)
 {
     Library& board = *m_library;
     Channel& channel = ChannelOf(number);
@@ -478,7 +472,7 @@ void MtpciBoard::CopyFrame(int number, int buffer)
 // host keeps up with the board. So channel 1's thread gives a host that is taking frames a few milliseconds to take
 // the frame it holds (the board's ring keeps the next frames meanwhile), in the 1 ms sleeps of every wait here.
 // A host that took nothing lately (no live display) is not waited for.
-void MtpciBoard::LetHostTakeFrame(int number)
+void CMtpciBoard::LetHostTakeFrame(int number)
 {
     if (number != 1)
         return;
@@ -489,7 +483,7 @@ void MtpciBoard::LetHostTakeFrame(int number)
         std::this_thread::sleep_for(kPoll);
 }
 
-int MtpciBoard::Acquire(BITMAPINFOHEADER* dib)
+int CMtpciBoard::Acquire(BITMAPINFOHEADER* dib)
 {
     if (m_mode == ACQ_MODE_SETTING_UP)
         return ACQ_FAIL;
@@ -499,7 +493,7 @@ int MtpciBoard::Acquire(BITMAPINFOHEADER* dib)
 }
 
 // The newest frame, taken by Acquire or not; before the first frame of a set-up it waits a bounded time for one.
-int MtpciBoard::Snapshot(BITMAPINFOHEADER* dib)
+int CMtpciBoard::Snapshot(BITMAPINFOHEADER* dib)
 {
     const auto deadline = Clock::now() + kSnapshotBound;
     Channel& channel = ChannelOf(1);
@@ -516,7 +510,7 @@ int MtpciBoard::Snapshot(BITMAPINFOHEADER* dib)
     return ACQ_FAIL;
 }
 
-int MtpciBoard::HandOver(BITMAPINFOHEADER* dib, bool newOnly)
+int CMtpciBoard::HandOver(BITMAPINFOHEADER* dib, bool newOnly)
 {
     Channel& channel = ChannelOf(1);
     uint64_t number = 0;
@@ -529,22 +523,22 @@ int MtpciBoard::HandOver(BITMAPINFOHEADER* dib, bool newOnly)
     return newOnly && before == number ? ACQ_NO_NEW_FRAME : ACQ_OK;
 }
 
-int MtpciBoard::Width() const
+int CMtpciBoard::Width() const
 {
     return m_channels[0].view.Width();
 }
 
-int MtpciBoard::Height() const
+int CMtpciBoard::Height() const
 {
     return m_channels[0].view.FrameHeight();
 }
 
-int MtpciBoard::Depth() const
+int CMtpciBoard::Depth() const
 {
     return m_channels[0].view.Type() * 8;
 }
 
-int MtpciBoard::RunStateOf(int channel) const
+int CMtpciBoard::RunStateOf(int channel) const
 {
     return channel >= 1 && channel <= kMtpciMaxChannels ? m_channels[channel - 1].runState.load() : kUnusable;
 }

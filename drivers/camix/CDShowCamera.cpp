@@ -1,4 +1,4 @@
-#include "camix/CamixCamera.h"
+#include "camix/CDShowCamera.h"
 
 #include "camix/CamixTexts.h"
 
@@ -123,17 +123,17 @@ int32_t GetInt32(const uint8_t* in)
 
 }  // namespace
 
-CamixCamera::CamixCamera(std::string modelName, Sources sources)
+CDShowCamera::CDShowCamera(std::string modelName, Sources sources)
     : m_modelName(std::move(modelName)), m_sources(sources)
 {
 }
 
-CamixCamera::~CamixCamera()
+CDShowCamera::~CDShowCamera()
 {
     Close();
 }
 
-void CamixCamera::Simulate(const char* kind, int width, int height)
+void CDShowCamera::Simulate(const char* kind, int width, int height)
 {
     std::lock_guard lock(g_simulatedLock);
     g_simulatedSet = true;
@@ -141,12 +141,12 @@ void CamixCamera::Simulate(const char* kind, int width, int height)
     g_simulatedSize = CamixSize{width, height};
 }
 
-void CamixCamera::SetStartTimeout(int milliseconds)
+void CDShowCamera::SetStartTimeout(int milliseconds)
 {
     g_startTimeoutMs = std::max(1, milliseconds);
 }
 
-bool CamixCamera::Open()
+bool CDShowCamera::Open()
 {
     Close();
     m_simulatedKind.clear();
@@ -193,7 +193,7 @@ bool CamixCamera::Open()
     return true;
 }
 
-bool CamixCamera::Rebuild(CamixSize size)
+bool CDShowCamera::Rebuild(CamixSize size)
 {
     if (!m_device && m_simulatedKind.empty())
         return false;
@@ -204,7 +204,7 @@ bool CamixCamera::Rebuild(CamixSize size)
     return false;
 }
 
-GstElement* CamixCamera::CreateSource()
+GstElement* CDShowCamera::CreateSource()
 {
     if (m_device)
         return gst_device_create_element(m_device, "CaptureFilter");
@@ -227,7 +227,7 @@ GstElement* CamixCamera::CreateSource()
     return bin;
 }
 
-bool CamixCamera::Build(CamixSize size)
+bool CDShowCamera::Build(CamixSize size)
 {
     Teardown();
     m_failed = false;
@@ -301,7 +301,7 @@ bool CamixCamera::Build(CamixSize size)
     return started && m_formatKnown && !m_failed;
 }
 
-void CamixCamera::Teardown()
+void CDShowCamera::Teardown()
 {
     // The stream stops before the buffer goes: no frame callback runs once the pipeline is down.
     if (m_pipeline) {
@@ -322,7 +322,7 @@ void CamixCamera::Teardown()
     m_formatSignal.notify_all();
 }
 
-void CamixCamera::Close()
+void CDShowCamera::Close()
 {
     Teardown();
     if (m_device)
@@ -330,31 +330,31 @@ void CamixCamera::Close()
     m_device = nullptr;
 }
 
-int CamixCamera::Width() const
+int CDShowCamera::Width() const
 {
     std::lock_guard lock(m_formatLock);
     return m_width;
 }
 
-int CamixCamera::Height() const
+int CDShowCamera::Height() const
 {
     std::lock_guard lock(m_formatLock);
     return m_height;
 }
 
-int CamixCamera::Depth() const
+int CDShowCamera::Depth() const
 {
     std::lock_guard lock(m_formatLock);
     return m_depth;
 }
 
-int CamixCamera::OnNewSample(GstAppSink* sink, void* self)
+int CDShowCamera::OnNewSample(GstAppSink* sink, void* self)
 {
-    static_cast<CamixCamera*>(self)->OnSample(sink);
+    static_cast<CDShowCamera*>(self)->OnSample(sink);
     return GST_FLOW_OK;
 }
 
-void CamixCamera::OnSample(GstAppSink* sink)
+void CDShowCamera::OnSample(GstAppSink* sink)
 {
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
@@ -389,13 +389,13 @@ void CamixCamera::OnSample(GstAppSink* sink)
     gst_sample_unref(sample);
 }
 
-int CamixCamera::OnBusSync(GstBus*, GstMessage* message, void* self)
+int CDShowCamera::OnBusSync(GstBus*, GstMessage* message, void* self)
 {
-    static_cast<CamixCamera*>(self)->OnBusMessage(message);
+    static_cast<CDShowCamera*>(self)->OnBusMessage(message);
     return GST_BUS_DROP;
 }
 
-void CamixCamera::OnBusMessage(GstMessage* message)
+void CDShowCamera::OnBusMessage(GstMessage* message)
 {
     // Runs on whatever thread posts: only note the failure and wake the waiters; the host's next call tears down.
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
@@ -409,7 +409,7 @@ void CamixCamera::OnBusMessage(GstMessage* message)
     m_formatSignal.notify_all();
 }
 
-std::vector<CamixSize> CamixCamera::OfferedSizes() const
+std::vector<CamixSize> CDShowCamera::OfferedSizes() const
 {
     std::vector<CamixSize> sizes;
     if (!m_source)
@@ -449,7 +449,7 @@ std::vector<CamixSize> CamixCamera::OfferedSizes() const
     return unique;
 }
 
-std::vector<CamixColourControl> CamixCamera::ColourControls() const
+std::vector<CamixColourControl> CDShowCamera::ColourControls() const
 {
     std::vector<CamixColourControl> controls;
     if (!m_colour || !GST_IS_COLOR_BALANCE(m_colour))
@@ -463,7 +463,7 @@ std::vector<CamixColourControl> CamixCamera::ColourControls() const
     return controls;
 }
 
-bool CamixCamera::SetColourControl(const std::string& label, int value)
+bool CDShowCamera::SetColourControl(const std::string& label, int value)
 {
     if (!m_colour || !GST_IS_COLOR_BALANCE(m_colour))
         return false;
@@ -478,7 +478,7 @@ bool CamixCamera::SetColourControl(const std::string& label, int value)
     return false;
 }
 
-bool CamixCamera::ReadDimension(CamixSize& size) const
+bool CDShowCamera::ReadDimension(CamixSize& size) const
 {
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, (kRegistryRoot + m_modelName).c_str(), KEY_READ) != ERROR_SUCCESS)
@@ -493,7 +493,7 @@ bool CamixCamera::ReadDimension(CamixSize& size) const
     return true;
 }
 
-void CamixCamera::WriteDimension(CamixSize size) const
+void CDShowCamera::WriteDimension(CamixSize size) const
 {
     if (!ValidSize(size))
         return;
@@ -507,7 +507,7 @@ void CamixCamera::WriteDimension(CamixSize size) const
     key.Flush();
 }
 
-int CamixCamera::PushSimulatedFrame(const uint8_t* data, size_t bytes)
+int CDShowCamera::PushSimulatedFrame(const uint8_t* data, size_t bytes)
 {
     if (!m_pipeline || m_simulatedKind != "appsrc" || !data)
         return 0;
@@ -530,7 +530,7 @@ int CamixCamera::PushSimulatedFrame(const uint8_t* data, size_t bytes)
                                    [&] { return m_framesTaken > before || m_failed; }) && !m_failed ? 1 : 0;
 }
 
-void CamixCamera::UnplugSimulated()
+void CDShowCamera::UnplugSimulated()
 {
     if (!m_source)
         return;

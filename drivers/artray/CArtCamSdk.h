@@ -12,7 +12,7 @@
 // Looks an entry point up by name in the loaded library; null when it has none.
 using ArtCamResolver = std::function<void*(const char* name)>;
 
-struct ArtCamBinding
+struct CArtCamSdk
 {
     uint16_t version = 0;
     int groups = 0;  // groups bound (0: nothing)
@@ -33,7 +33,7 @@ struct ArtCamBinding
 // Binds the groups the library's version asks for. The version entry is looked up on its own before any group (a
 // library without it is refused), so the 200SH build's "group 1 only from version 1000" can be decided. False, with
 // `binding` cleared, when an entry of a required group is missing.
-bool BindArtCam(const ArtrayModel& model, const ArtCamResolver& resolve, ArtCamBinding& binding);
+bool BindArtCam(const ArtrayModel& model, const ArtCamResolver& resolve, CArtCamSdk& binding);
 
 // Every entry name of group `group` (1..7) for this model; empty for a group the model does not bind.
 const std::vector<const char*>& ArtCamGroupEntries(int group);

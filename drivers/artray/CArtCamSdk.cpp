@@ -1,4 +1,4 @@
-#include "artray/ArtCamBinding.h"
+#include "artray/CArtCamSdk.h"
 
 #include <vector>
 
@@ -56,14 +56,14 @@ const std::vector<const char*>& ArtCamGroupEntries(int group)
     return kGroups[group - 1];
 }
 
-bool BindArtCam(const ArtrayModel& model, const ArtCamResolver& resolve, ArtCamBinding& binding)
+bool BindArtCam(const ArtrayModel& model, const ArtCamResolver& resolve, CArtCamSdk& binding)
 {
-    binding = ArtCamBinding();
+    binding = CArtCamSdk();
     const auto getVersion = As<ArtCam_GetDllVersionFunction>(resolve("ArtCam_GetDllVersion"));
     if (!getVersion)
         return false;
     const uint16_t version = uint16_t(uint32_t(getVersion()) & 0xFFFFu);
-    ArtCamBinding bound;
+    CArtCamSdk bound;
     bound.version = version;
     for (int group = 1; group <= 7; ++group) {
         if (!GroupRequired(model, group, version))

@@ -14,16 +14,16 @@
 #include <mutex>
 #include <thread>
 
-class ArtMessageWindow
+class CKvMessageOnlyWnd
 {
 public:
     // Answers a message: 0 or 1, as a window procedure would.
     using Handler = std::function<int(uint32_t message, uintptr_t wParam)>;
 
-    explicit ArtMessageWindow(Handler handler);
-    ~ArtMessageWindow();
-    ArtMessageWindow(const ArtMessageWindow&) = delete;
-    ArtMessageWindow& operator=(const ArtMessageWindow&) = delete;
+    explicit CKvMessageOnlyWnd(Handler handler);
+    ~CKvMessageOnlyWnd();
+    CKvMessageOnlyWnd(const CKvMessageOnlyWnd&) = delete;
+    CKvMessageOnlyWnd& operator=(const CKvMessageOnlyWnd&) = delete;
 
     ArtMessageTarget* Target() { return &m_target.target; }
     // Messages handled since the window was made.
@@ -33,7 +33,7 @@ private:
     struct Slot
     {
         ArtMessageTarget target;
-        ArtMessageWindow* window;
+        CKvMessageOnlyWnd* window;
     };
     static intptr_t SendThunk(ArtMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t lParam);
     int Send(uint32_t message, uintptr_t wParam);

@@ -1,6 +1,6 @@
 // The one MTPCI-TL board of the driver module, over the board library (MtpciApi.h) bound at the first start-up.
 // Each present channel is set up from a camera-set file and runs one grab thread that stores every finished frame
-// into the channel's view store (MmdViewControl) and raises the channel's new-frame bit; the host takes channel 1's
+// into the channel's view store (Cmmd_ViewControl) and raises the channel's new-frame bit; the host takes channel 1's
 // frame from there.
 //
 // Threads: a set-up (start-up, Setup, Release, unload) first asks every grab thread to stop and joins it within a
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "acqdriver/AcqDriver.h"
-#include "mtpci/MmdViewControl.h"
+#include "mtpci/Cmmd_ViewControl.h"
 #include "mtpci/MtpciApi.h"
 
 #include <atomic>
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-class MtpciBoard
+class CMtpciBoard
 {
 public:
     // The library's file name (mtpcidma.dll on Windows), loaded from the driver's folder or the library path.
@@ -42,10 +42,10 @@ public:
 
     enum RunState { kIdle = 0, kGrabbing = 1, kStopping = -1, kUnusable = -2, kStoppedOnDmaError = -3 };
 
-    MtpciBoard() = default;
-    ~MtpciBoard();
-    MtpciBoard(const MtpciBoard&) = delete;
-    MtpciBoard& operator=(const MtpciBoard&) = delete;
+    CMtpciBoard() = default;
+    ~CMtpciBoard();
+    CMtpciBoard(const CMtpciBoard&) = delete;
+    CMtpciBoard& operator=(const CMtpciBoard&) = delete;
 
     // The start-up of ACQ_Initial: the camera-set file named in the list file, else one the user chooses; set the
     // channels up from it and remember it. 1, or 0 when the choice was cancelled, the named file is missing (the
@@ -81,7 +81,7 @@ private:
         std::chrono::steady_clock::time_point started{};
         std::vector<uint8_t> work;
         std::vector<uint8_t> conversion;
-        MmdViewControl view;
+        Cmmd_ViewControl view;
         std::atomic<int> runState{kIdle};
         std::atomic<bool> hasFrame{false};
         std::atomic<uint64_t> handedOver{0};  // the view's number of the frame the host took last

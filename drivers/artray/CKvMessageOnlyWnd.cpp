@@ -1,11 +1,11 @@
-#include "artray/ArtMessageWindow.h"
+#include "artray/CKvMessageOnlyWnd.h"
 
-ArtMessageWindow::ArtMessageWindow(Handler handler) : m_handler(std::move(handler)), m_target{{&SendThunk}, this}
+CKvMessageOnlyWnd::CKvMessageOnlyWnd(Handler handler) : m_handler(std::move(handler)), m_target{{&SendThunk}, this}
 {
     m_thread = std::thread([this] { Run(); });
 }
 
-ArtMessageWindow::~ArtMessageWindow()
+CKvMessageOnlyWnd::~CKvMessageOnlyWnd()
 {
     {
         std::lock_guard lock(m_lock);
@@ -15,20 +15,20 @@ ArtMessageWindow::~ArtMessageWindow()
     m_thread.join();
 }
 
-int ArtMessageWindow::Handled() const
+int CKvMessageOnlyWnd::Handled() const
 {
     std::lock_guard lock(m_lock);
     return m_handled;
 }
 
-intptr_t ArtMessageWindow::SendThunk(ArtMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t)
+intptr_t CKvMessageOnlyWnd::SendThunk(ArtMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t)
 {
     if (target && target->send == &SendThunk)
         return reinterpret_cast<Slot*>(target)->window->Send(message, wParam);
     return 0;
 }
 
-int ArtMessageWindow::Send(uint32_t message, uintptr_t wParam)
+int CKvMessageOnlyWnd::Send(uint32_t message, uintptr_t wParam)
 {
     if (message != kArtFrameMessage)
         return 0;
@@ -42,7 +42,7 @@ int ArtMessageWindow::Send(uint32_t message, uintptr_t wParam)
     return m_done >= ticket ? m_lastAnswer : 0;
 }
 
-void ArtMessageWindow::Run()
+void CKvMessageOnlyWnd::Run()
 {
     std::unique_lock lock(m_lock);
     for (;;) {

@@ -41,7 +41,7 @@ struct CamixColourControl
     int value = 0;
 };
 
-class CamixCamera
+class CDShowCamera
 {
 public:
     // Which cameras a module offers. The simulated camera has a module of its own, so it is listed beside the
@@ -52,8 +52,8 @@ public:
         ModelOrAny,      // that camera, or else the first other video source (a generic camera)
         SimulatedOnly,   // the simulated camera the environment or a test asks for
     };
-    CamixCamera(std::string modelName, Sources sources);
-    ~CamixCamera();
+    CDShowCamera(std::string modelName, Sources sources);
+    ~CDShowCamera();
 
     const std::string& ModelName() const { return m_modelName; }
 

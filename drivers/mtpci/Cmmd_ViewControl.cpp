@@ -1,8 +1,43 @@
-#include "mtpci/MmdViewControl.h"
+#include "mtpci/Cmmd_ViewControl.h"
+
+#include "gdi/CDC.h"
+#include "ui/MessageBox.h"
+
+#include <QImage>
 
 #include <cstring>
+#include <new>
 
 namespace {
+
+std::atomic<int> g_failNextAllocation{0};
+
+// Throws as an exhausted memory would, once, where a test asked for it.
+void AllocationPoint(int which)
+{
+    int expected = which;
+    if (g_failNextAllocation.compare_exchange_strong(expected, 0))
+        throw std::bad_alloc();
+}
+
+// The text font: the context's own with the size, precision and face the frame grabber's live view asked for.
+LOGFONTA TextFont(CDC* context)
+{
+    LOGFONTA font{};
+    if (context && context->GetCurrentFont())
+        context->GetCurrentFont()->GetLogFont(&font);
+    font.lfHeight = 36;
+    font.lfWidth = 20;
+    font.lfOutPrecision = 4;
+    font.lfClipPrecision = 16;
+    font.lfQuality = 2;
+    font.lfPitchAndFamily = 0x30;
+    // The Japanese fixed-pitch Gothic face; the font layer takes the nearest installed face where it is missing.
+    const char face[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+    static_assert(sizeof face <= sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, face, sizeof face);
+    return font;
+}
 
 void PutU16(uint8_t* at, uint16_t value)
 {
@@ -18,8 +53,17 @@ void PutU32(uint8_t* at, uint32_t value)
 
 }  // namespace
 
-int MmdViewControl::Init(int type, int width, int frameHeight, int frameCount)
+Cmmd_ViewControl::Cmmd_ViewControl() = default;
+Cmmd_ViewControl::~Cmmd_ViewControl() = default;
+
+void Cmmd_ViewControl::FailNextAllocation(int which)
 {
+    g_failNextAllocation = which;
+}
+
+int Cmmd_ViewControl::Init(CDC* context, int type, int width, int frameHeight, int frameCount)
+{
+    BusyHold busy(*this);
     std::scoped_lock lock(m_storeLock, m_lock);
     if (m_initialised)
         return kAlreadyInitialised;
@@ -39,10 +83,26 @@ int MmdViewControl::Init(int type, int width, int frameHeight, int frameCount)
         return kNoMemory;
     const int64_t imageBytes = frameBytes * frameCount;
     // The rows start white; a row's padding is never written again, so it stays white in every frame buffer.
-    m_frames.assign(size_t(frameCount), std::vector<uint8_t>(size_t(frameBytes), 255));
-    m_frameNumbers.assign(size_t(frameCount), 0);
-    m_spare.assign(size_t(frameBytes), 255);
-    m_header.assign(size_t(kHeaderBytes), 0);
+    try {
+        AllocationPoint(kNoMemory);
+        m_spare.assign(size_t(frameBytes), 255);
+        m_header.assign(size_t(kHeaderBytes), 0);
+    } catch (const std::bad_alloc&) {
+        m_spare = {};
+        m_header = {};
+        return kNoMemory;
+    }
+    try {
+        AllocationPoint(kNoFramePointers);
+        m_frames.assign(size_t(frameCount), std::vector<uint8_t>(size_t(frameBytes), 255));
+        m_frameNumbers.assign(size_t(frameCount), 0);
+    } catch (const std::bad_alloc&) {
+        m_spare = {};
+        m_header = {};
+        m_frames = {};
+        m_frameNumbers = {};
+        return kNoFramePointers;
+    }
     uint8_t* header = m_header.data();
     PutU32(header, 40);
     PutU32(header + 4, uint32_t(storedWidth));
@@ -66,12 +126,21 @@ int MmdViewControl::Init(int type, int width, int frameHeight, int frameCount)
     m_frameCount = frameCount;
     m_frameBytes = frameBytes;
     m_initialised = true;
+
+    m_fontDescription = TextFont(context);
+    m_font.CreateFontIndirect(&m_fontDescription);
+    m_bitmap = std::make_unique<QImage>(storedWidth, int(totalHeight), QImage::Format_RGB32);
+    if (SetLines(0, int(totalHeight)) < totalHeight)
+        MessageBox("Cmmd_ViewControl:DDrawInit SetDIBits Error!");
     return 1;
 }
 
-void MmdViewControl::Release()
+void Cmmd_ViewControl::Release()
 {
+    BusyHold busy(*this);
     std::scoped_lock lock(m_storeLock, m_lock);
+    m_bitmap.reset();
+    m_font.DeleteObject();
     for (std::vector<uint8_t>* bytes : {&m_header, &m_spare}) {
         bytes->clear();
         bytes->shrink_to_fit();
@@ -84,20 +153,30 @@ void MmdViewControl::Release()
     m_frameBytes = 0;
 }
 
-bool MmdViewControl::IsInitialised() const
+bool Cmmd_ViewControl::IsInitialised() const
 {
     std::lock_guard lock(m_lock);
     return m_initialised;
 }
 
-std::vector<uint8_t>& MmdViewControl::SlotLocked(int slot)
+std::vector<uint8_t>& Cmmd_ViewControl::SlotLocked(int slot)
 {
     // Slots count from the end of the store: slot 0 is the last frame in memory.
     return m_frames[size_t(m_frameCount - 1 - slot)];
 }
 
-int MmdViewControl::Store(const uint8_t* source, int slot)
+int Cmmd_ViewControl::Store(const uint8_t* source, int slot, bool refresh)
 {
+    if (refresh) {
+        // The bitmap's lock first, as every drawing operation takes them.
+        BusyHold busy(*this);
+        const int stored = Store(source, slot, false);
+        if (stored == 1) {
+            std::lock_guard lock(m_lock);
+            SetLines((m_frameCount - 1 - slot) * m_frameHeight, m_frameHeight);
+        }
+        return stored;
+    }
     // The store's format changes only under both locks: holding the store lock, it is read without the other.
     std::lock_guard storing(m_storeLock);
     if (!m_initialised)
@@ -118,12 +197,12 @@ int MmdViewControl::Store(const uint8_t* source, int slot)
     return 1;
 }
 
-bool MmdViewControl::CopyTo(int slot, BITMAPINFOHEADER* dib, uint64_t* frameNumber) const
+bool Cmmd_ViewControl::CopyTo(int slot, BITMAPINFOHEADER* dib, uint64_t* frameNumber) const
 {
     std::lock_guard lock(m_lock);
     if (!m_initialised || !dib || slot < 0 || slot >= m_frameCount)
         return false;
-    auto& self = const_cast<MmdViewControl&>(*this);
+    auto& self = const_cast<Cmmd_ViewControl&>(*this);
     const AcqFrameView frame{self.SlotLocked(slot).data(), m_width, m_frameHeight, m_type * 8,
                              int64_t(m_type) * m_storedWidth};
     if (frameNumber)
@@ -131,7 +210,7 @@ bool MmdViewControl::CopyTo(int slot, BITMAPINFOHEADER* dib, uint64_t* frameNumb
     return AcqCopyFrameToDib(frame, dib);
 }
 
-std::vector<uint8_t> MmdViewControl::Bytes() const
+std::vector<uint8_t> Cmmd_ViewControl::Bytes() const
 {
     std::lock_guard lock(m_lock);
     std::vector<uint8_t> bytes = m_header;
@@ -140,31 +219,31 @@ std::vector<uint8_t> MmdViewControl::Bytes() const
     return bytes;
 }
 
-int MmdViewControl::Type() const
+int Cmmd_ViewControl::Type() const
 {
     std::lock_guard lock(m_lock);
     return m_type;
 }
 
-int MmdViewControl::Width() const
+int Cmmd_ViewControl::Width() const
 {
     std::lock_guard lock(m_lock);
     return m_width;
 }
 
-int MmdViewControl::StoredWidth() const
+int Cmmd_ViewControl::StoredWidth() const
 {
     std::lock_guard lock(m_lock);
     return m_storedWidth;
 }
 
-int MmdViewControl::FrameHeight() const
+int Cmmd_ViewControl::FrameHeight() const
 {
     std::lock_guard lock(m_lock);
     return m_frameHeight;
 }
 
-int MmdViewControl::FrameCount() const
+int Cmmd_ViewControl::FrameCount() const
 {
     std::lock_guard lock(m_lock);
     return m_frameCount;
