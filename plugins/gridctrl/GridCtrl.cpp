@@ -1,5 +1,7 @@
 #include "gridctrl/GridCtrl.h"
 
+#include "gridctrl/GridTitleTip.h"
+
 #include "gdi/CDC.h"
 #include "gdi/CFont.h"
 #include "gdi/CMeasureDC.h"
@@ -16,7 +18,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -60,9 +61,9 @@ public:
                      int column, const QString& text, int key, const QString& character)
         : QLineEdit(parent), m_grid(grid), m_row(row), m_column(column), m_initial(text)
     {
-        // Arrows leave an editor that typing opened; one opened by a click, F2 or Enter keeps them for the caret.
-        m_exitOnArrows = !character.isEmpty() || (key != 0 && key != Qt::Key_F2 && key != Qt::Key_Return &&
-                                                  key != Qt::Key_Enter);
+        // Arrows leave an editor that a key opened (typing, Enter, Backspace, a move from the cell before); one
+        // opened by a click or by F2, which opens it as a click does, keeps them for the caret.
+        m_exitOnArrows = !character.isEmpty() || (key != 0 && key != Qt::Key_F2);
         setObjectName("gridEditor");
         setFrame(true);
         setAlignment(alignment);
@@ -159,6 +160,7 @@ private:
 CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
     : QAbstractScrollArea(parent), CGridModel(rows, columns, fixedRows, fixedColumns)
 {
+    SetEditHost(this);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -232,9 +234,10 @@ void CGridCtrl::changeEvent(QEvent* event)
 
 CGridCtrl::~CGridCtrl()
 {
+    SetEditHost(nullptr);
     if (m_editor)
         m_editor->blockSignals(true);
-    delete m_editor;
+    delete m_editor.data();
 }
 
 void CGridCtrl::OnGridChanged(bool layout)
@@ -246,17 +249,43 @@ void CGridCtrl::OnGridChanged(bool layout)
     viewport()->update();
 }
 
+void CGridCtrl::OnCellChanged(int row, int column)
+{
+    InvalidateCell(row, column);
+}
+
 void CGridCtrl::OnNotify(int code, int row, int column)
 {
+    CGridNotifyInfo info;
+    info.hdr = NMHDR{this, 0, code};
+    info.row = row;
+    info.column = column;
+    Notify(info);
+}
+
+void CGridCtrl::Notify(const CGridNotifyInfo& info)
+{
     if (onNotify)
-        onNotify(code, row, column);
+        onNotify(info.hdr.code, info.row, info.column);
 }
 
 void CGridCtrl::OnCacheHint(const CGridCellRange& range)
 {
-    OnNotify(GVN_ODCACHEHINT, range.minRow, range.minCol);
+    CGridCacheHint hint;
+    hint.hdr = NMHDR{this, 0, GVN_ODCACHEHINT};
+    hint.range = range;
+    OnNotify(GVN_ODCACHEHINT, hint.range.minRow, hint.range.minCol);
     if (onCacheHint)
-        onCacheHint(range);
+        onCacheHint(hint.range);
+}
+
+void CGridCtrl::OnGetDispInfo(CGridDispInfo& info)
+{
+    info.hdr = NMHDR{this, 0, GVN_GETDISPINFO};
+    if (onGetDispInfo)
+        onGetDispInfo(info);
+    else
+        OnNotify(GVN_GETDISPINFO, info.item.row, info.item.col);
 }
 
 void CGridCtrl::Refresh()
@@ -317,7 +346,7 @@ CGridCellId CGridCtrl::GetTopLeftNonFixedCell() const
     return cell;
 }
 
-CGridCellRange CGridCtrl::GetVisibleNonFixedCellRange() const
+CGridCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* rect) const
 {
     const CGridCellId topLeft = GetTopLeftNonFixedCell();
     const QSize client = viewport()->size();
@@ -327,7 +356,19 @@ CGridCellRange CGridCtrl::GetVisibleNonFixedCellRange() const
     int right = GetFixedColumnWidth(), column = topLeft.col;
     for (; right < client.width() && column < GetColumnCount(); ++column)
         right += GetColumnWidth(column);
+    if (rect)
+        *rect = QRect(0, 0, std::min(right, client.width()), std::min(bottom, client.height()));
     return {topLeft.row, topLeft.col, std::min(row, GetRowCount()) - 1, std::min(column, GetColumnCount()) - 1};
+}
+
+QPoint CGridCtrl::VisibleCellsEdge(const CGridCellRange& visible) const
+{
+    int right = GetFixedColumnWidth(), bottom = GetFixedRowHeight();
+    for (int c = visible.minCol; visible.minCol >= 0 && c <= visible.maxCol; ++c)
+        right += GetColumnWidth(c);
+    for (int r = visible.minRow; visible.minRow >= 0 && r <= visible.maxRow; ++r)
+        bottom += GetRowHeight(r);
+    return {std::min(right, viewport()->width()), std::min(bottom, viewport()->height())};
 }
 
 CGridCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const
@@ -354,6 +395,97 @@ bool CGridCtrl::GetCellRect(int row, int column, QRect& rect) const
         return false;
     rect = QRect(x, y, GetColumnWidth(column), GetRowHeight(row));
     return true;
+}
+
+bool CGridCtrl::GetCellOrigin(int row, int column, QPoint& origin) const
+{
+    if (!IsValid(row, column))
+        return false;
+    const int x = ColumnLeft(column), y = RowTop(row);
+    if (x < 0 || y < 0)
+        return false;
+    origin = QPoint(x, y);
+    return true;
+}
+
+bool CGridCtrl::GetCellRangeRect(const CGridCellRange& range, QRect& rect) const
+{
+    if (!IsValid(range))
+        return false;
+    // From the first cell of the range in view to the far edge of its last cell.
+    const CGridCellId topLeft = GetTopLeftNonFixedCell();
+    const int firstRow = range.minRow < GetFixedRowCount() ? range.minRow : std::max(range.minRow, topLeft.row);
+    const int firstColumn = range.minCol < GetFixedColumnCount() ? range.minCol : std::max(range.minCol, topLeft.col);
+    QPoint origin;
+    if (firstRow > range.maxRow || firstColumn > range.maxCol || !GetCellOrigin(firstRow, firstColumn, origin))
+        return false;
+    int right = origin.x(), bottom = origin.y();
+    for (int c = firstColumn; c <= range.maxCol; ++c)
+        right += GetColumnWidth(c);
+    for (int r = firstRow; r <= range.maxRow; ++r)
+        bottom += GetRowHeight(r);
+    rect = QRect(origin, QPoint(right - 1, bottom - 1));
+    return true;
+}
+
+void CGridCtrl::InvalidateCell(int row, int column)
+{
+    QRect rect;
+    if (m_allowDraw && IsCellVisible(row, column) && GetCellRect(row, column, rect))
+        viewport()->update(rect.adjusted(0, 0, 1, 1));
+}
+
+void CGridCtrl::InvalidateCellRange(const CGridCellRange& range)
+{
+    if (!m_allowDraw || !IsValid(range))
+        return;
+    // The fixed rows and columns in the range stay where they are; the rest only as far as it is in view.
+    CGridCellRange shown = GetVisibleNonFixedCellRange();
+    shown.minRow = 0;
+    shown.minCol = 0;
+    const CGridCellRange visible = range.Intersect(shown);
+    QRect rect;
+    if (visible.minRow <= visible.maxRow && visible.minCol <= visible.maxCol && GetCellRangeRect(visible, rect))
+        viewport()->update(rect.adjusted(0, 0, 1, 1));
+}
+
+void CGridCtrl::RedrawCell(int row, int column, CDC* dc)
+{
+    QRect rect;
+    if (!m_allowDraw || !IsCellVisible(row, column) || !GetCellRect(row, column, rect))
+        return;
+    if (!dc) {
+        viewport()->repaint(rect.adjusted(0, 0, 1, 1));
+        return;
+    }
+    const CGridCellBase* cell = GetCell(row, column);
+    if (!cell)
+        return;
+    cell->Draw(*dc, row, column, RECT{rect.left(), rect.top(), rect.right(), rect.bottom()}, true);
+    if (IsCellFixed(row, column))
+        return;
+    // A non-fixed cell's own grid lines, along its bottom and its right.
+    CPen pen(PS_SOLID, 0, GetGridLineColor());
+    CPen* old = dc->SelectObject(&pen);
+    if (GetGridLines() & GVL_HORZ) {
+        dc->MoveTo(rect.left(), rect.bottom());
+        dc->LineTo(rect.right() + 1, rect.bottom());
+    }
+    if (GetGridLines() & GVL_VERT) {
+        dc->MoveTo(rect.right(), rect.top());
+        dc->LineTo(rect.right(), rect.bottom() + 1);
+    }
+    dc->SelectObject(old);
+}
+
+void CGridCtrl::RedrawRow(int row)
+{
+    InvalidateCellRange({row, 0, row, GetColumnCount() - 1});
+}
+
+void CGridCtrl::RedrawColumn(int column)
+{
+    InvalidateCellRange({0, column, GetRowCount() - 1, column});
 }
 
 CGridCellId CGridCtrl::CellFromPoint(QPoint point, bool allowFixed) const
@@ -589,51 +721,55 @@ void CGridCtrl::SetRedraw(bool allow, bool resetScrollBars)
     }
 }
 
-void CGridCtrl::EraseBackground(CDC& dc, const CGridCellRange&, int right, int bottom) const
+void CGridCtrl::EraseBackground(CDC& dc, const QRect& clip) const
 {
-    // A few rectangles instead of one fill per cell: the corner, both heading strips, the cells, and the grid's
-    // background beyond them.
+    // A few rectangles instead of one fill per cell: the grid's background, the corner, both heading strips and the
+    // cells, each only where it meets the clip box.
+    const QPoint edge = VisibleCellsEdge(GetVisibleNonFixedCellRange());
     const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
-    const auto fill = [&dc](int left, int top, int r, int b, COLORREF colour) {
-        if (r > left && b > top)
-            dc.FillSolidRect(left, top, r - left, b - top, colour);
+    const auto fill = [&dc, &clip](int left, int top, int right, int bottom, COLORREF colour) {
+        const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & clip;
+        if (!area.isEmpty())
+            dc.FillSolidRect(area.left(), area.top(), area.width(), area.height(), colour);
     };
     fill(0, 0, viewport()->width(), viewport()->height(), GetGridBkColor());
     fill(0, 0, fixedW, fixedH, GetDefaultCell(true, true).GetBackColor());
-    fill(0, fixedH, fixedW, bottom, GetDefaultCell(false, true).GetBackColor());
-    fill(fixedW, 0, right, fixedH, GetDefaultCell(true, false).GetBackColor());
-    fill(fixedW, fixedH, right, bottom, GetDefaultCell(false, false).GetBackColor());
+    fill(0, fixedH, fixedW, edge.y(), GetDefaultCell(false, true).GetBackColor());
+    fill(fixedW, 0, edge.x(), fixedH, GetDefaultCell(true, false).GetBackColor());
+    fill(fixedW, fixedH, edge.x(), edge.y(), GetDefaultCell(false, false).GetBackColor());
 }
 
 void CGridCtrl::Render(QImage& image) const
 {
     CDC dc(image);
+    OnDraw(dc, image.rect());
+}
+
+void CGridCtrl::OnDraw(CDC& dc, const QRect& clip) const
+{
+    if (!m_allowDraw || clip.isEmpty())
+        return;
     const CGridCellRange visible = GetVisibleNonFixedCellRange();
     const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
     const bool anyRows = visible.minRow >= 0 && visible.maxRow >= visible.minRow;
     const bool anyColumns = visible.minCol >= 0 && visible.maxCol >= visible.minCol;
-    // The right and bottom edges of the visible cells.
-    int right = fixedW, bottom = fixedH;
-    for (int c = visible.minCol; anyColumns && c <= visible.maxCol; ++c)
-        right += GetColumnWidth(c);
-    for (int r = visible.minRow; anyRows && r <= visible.maxRow; ++r)
-        bottom += GetRowHeight(r);
-    right = std::min(right, image.width());
-    bottom = std::min(bottom, image.height());
-    EraseBackground(dc, visible, right, bottom);
+    const QPoint edge = VisibleCellsEdge(visible);
+    const int right = edge.x(), bottom = edge.y();
+    EraseBackground(dc, clip);
     if (GetVirtualMode())
         const_cast<CGridCtrl*>(this)->OnCacheHint(visible);
 
-    // Rows and columns walked with running edges; the walk stops at the first one past the image.
+    // Rows and columns walked with running edges; cells wholly outside the clip box are skipped and the walk stops
+    // at the first row or column beyond it.
     const auto drawRange = [&](int firstRow, int lastRow, int top, int firstColumn, int lastColumn, int left) {
         int y = top;
-        for (int r = firstRow; r <= lastRow && y < image.height(); ++r) {
+        for (int r = firstRow; r <= lastRow && y <= clip.bottom(); ++r) {
             const int h = GetRowHeight(r);
             int x = left;
-            for (int c = firstColumn; c <= lastColumn && x < image.width() && h > 0; ++c) {
+            for (int c = firstColumn; c <= lastColumn && x <= clip.right() && h > 0; ++c) {
                 const int w = GetColumnWidth(c);
-                if (w > 0)
-                    if (const CGridCell* cell = GetCell(r, c))
+                if (w > 0 && y + h > clip.top() && x + w > clip.left())
+                    if (const CGridCellBase* cell = GetCell(r, c))
                         cell->Draw(dc, r, c, RECT{x, y, x + w - 1, y + h - 1}, false);
                 x += w;
             }
@@ -666,24 +802,43 @@ void CGridCtrl::Render(QImage& image) const
     dc.SelectObject(oldPen);
     // The line that follows a divider being dragged, two pixels wide.
     if (m_sizingLine >= 0) {
-        const RECT line = m_mouseMode == MouseMode::SizingColumn
-                              ? RECT{m_sizingLine - 1, 0, m_sizingLine + 1, image.height()}
-                              : RECT{0, m_sizingLine - 1, image.width(), m_sizingLine + 1};
-        dc.InvertRect(&line);
+        const QRect line = (m_mouseMode == MouseMode::SizingColumn
+                                ? QRect(m_sizingLine - 1, 0, 2, viewport()->height())
+                                : QRect(0, m_sizingLine - 1, viewport()->width(), 2)) &
+                           clip;
+        const RECT area{line.left(), line.top(), line.right() + 1, line.bottom() + 1};
+        if (!line.isEmpty())
+            dc.InvertRect(&area);
     }
     if (GetVirtualMode())
         const_cast<CGridCtrl*>(this)->OnCacheHint({});
 }
 
-void CGridCtrl::paintEvent(QPaintEvent*)
+void CGridCtrl::paintEvent(QPaintEvent* event)
 {
     if (!m_allowDraw)
         return;
-    QImage image(viewport()->size(), QImage::Format_RGB32);
-    if (image.isNull())
+    const QRect clip = event->rect() & viewport()->rect();
+    if (clip.isEmpty())
         return;
-    Render(image);
-    QPainter(viewport()).drawImage(0, 0, image);
+    if (m_doubleBuffer) {
+        // A fresh off-screen image: the window shows the clip box only once it is wholly painted.
+        QImage image(viewport()->size(), QImage::Format_RGB32);
+        {
+            CDC dc(image);
+            OnDraw(dc, clip);
+        }
+        QPainter(viewport()).drawImage(clip, image, clip);
+        return;
+    }
+    // Straight onto the window's own surface, kept between paints, cell by cell as they are drawn.
+    if (m_surface.size() != viewport()->size())
+        m_surface = QImage(viewport()->size(), QImage::Format_RGB32);
+    {
+        CDC dc(m_surface);
+        OnDraw(dc, clip);
+    }
+    QPainter(viewport()).drawImage(clip, m_surface, clip);
 }
 
 bool CGridCtrl::focusNextPrevChild(bool next)
@@ -790,6 +945,7 @@ void CGridCtrl::MoveFocus(CGridCellId next, bool extend)
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event)
 {
+    HideTitleTip();
     const CGridCellId focus = GetFocusCell();
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -854,6 +1010,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
 
 bool CGridCtrl::BeginCellEdit(int row, int column, int key, const QString& character)
 {
+    HideTitleTip();
     if (!IsValid(row, column) || !IsCellEditable(row, column) || m_editor)
         return false;
     EnsureVisible(row, column);
@@ -861,37 +1018,66 @@ bool CGridCtrl::BeginCellEdit(int row, int column, int key, const QString& chara
     if (!IsCellVisible(row, column) || !GetCellRect(row, column, rect))
         return false;
     OnNotify(GVN_BEGINLABELEDIT, row, column);
-    CGridCell* cell = GetCell(row, column);
-    cell->SetEditing(true);
-    const uint32_t format = cell->GetFormat();
-    const Qt::Alignment alignment = (format & DT_RIGHT) ? Qt::AlignRight : (format & DT_CENTER) ? Qt::AlignHCenter
-                                                                                                 : Qt::AlignLeft;
-    m_editor = new CGridInPlaceEdit(this, viewport(), rect.adjusted(0, 0, -1, -1), alignment, row, column,
-                                    QString::fromStdString(cell->GetText()), key, character);
-    return true;
+    CGridCellBase* cell = GetCell(row, column);
+    constexpr int kEditorId = 8;
+    // The editor covers the cell but its grid lines.
+    return cell && cell->Edit(row, column, RECT{rect.left(), rect.top(), rect.right(), rect.bottom()},
+                              POINT{-1, -1}, kEditorId, key, character.toStdString());
+}
+
+CGridInPlaceEdit* CGridCtrl::OpenInPlaceEdit(int row, int column, const RECT& rect, uint32_t alignment, int,
+                                             const std::string& text, int key, const std::string& character)
+{
+    if (m_editor)
+        return nullptr;
+    const Qt::Alignment align = alignment == DT_RIGHT    ? Qt::AlignRight
+                                : alignment == DT_CENTER ? Qt::AlignHCenter
+                                                         : Qt::AlignLeft;
+    m_editor = new CGridInPlaceEdit(this, viewport(),
+                                    QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), align,
+                                    row, column, QString::fromStdString(text), key, QString::fromStdString(character));
+    return m_editor;
+}
+
+void CGridCtrl::FinishInPlaceEdit(CGridInPlaceEdit* editor)
+{
+    if (editor && editor == m_editor)
+        editor->Finish(0);
 }
 
 void CGridCtrl::EndCellEdit()
 {
+    if (!m_editor)
+        return;
+    // The cell being edited tells its editor to finish; the editor then commits.
+    CGridCellBase* cell = GetCell(m_editor->Row(), m_editor->Column());
+    if (cell && cell->IsEditing())
+        cell->EndEdit();
     if (m_editor)
         m_editor->Finish(0);
 }
 
+void CGridCtrl::CommitCellEdit(int row, int column, const std::string& text)
+{
+    CGridCellBase* cell = GetCell(row, column);
+    if (!cell)
+        return;
+    if (cell->GetText() != text)
+        SetItemText(row, column, text);
+    cell->OnEndEdit();
+    InvalidateCell(row, column);
+}
+
 QLineEdit* CGridCtrl::Editor() const
 {
-    return m_editor;
+    return m_editor.data();
 }
 
 void CGridCtrl::OnEditEnded(int row, int column, const std::string& text, int lastKey)
 {
     m_editor = nullptr;
-    if (CGridCell* cell = GetCell(row, column)) {
-        if (cell->GetText() != text)
-            SetItemText(row, column, text);
-        cell->SetEditing(false);
-    }
+    CommitCellEdit(row, column, text);
     OnNotify(GVN_ENDLABELEDIT, row, column);
-    viewport()->update();
     if (hasFocus() || QApplication::focusWidget() == nullptr || QApplication::focusWidget() == viewport())
         setFocus(Qt::OtherFocusReason);
     if (lastKey != Qt::Key_Escape && lastKey != 0)
@@ -1026,32 +1212,56 @@ void CGridCtrl::UpdateHoverMode(QPoint point)
     }
 }
 
-void CGridCtrl::ExtendSelection(CGridCellId cell)
+void CGridCtrl::SelectColumns(CGridCellId cell, bool forceRedraw, bool select)
 {
     const CGridCellId start = GetSelectionStart();
-    const int firstRow = GetFixedRowCount(), firstColumn = GetFixedColumnCount();
-    const int lastRow = GetRowCount() - 1, lastColumn = GetColumnCount() - 1;
+    if (cell.col < GetFixedColumnCount() || cell.col >= GetColumnCount())
+        return;
+    const int from = GetSingleColSelection() || !IsValid(start) ? cell.col : std::max(start.col, GetFixedColumnCount());
+    SelectRange({GetFixedRowCount(), std::min(from, cell.col), GetRowCount() - 1, std::max(from, cell.col)}, select);
+    if (forceRedraw)
+        viewport()->repaint();
+}
+
+void CGridCtrl::SelectRows(CGridCellId cell, bool forceRedraw, bool select)
+{
+    const CGridCellId start = GetSelectionStart();
+    if (cell.row < GetFixedRowCount() || cell.row >= GetRowCount())
+        return;
+    const bool single = GetListMode() && GetSingleRowSelection();
+    const int from = single || !IsValid(start) ? cell.row : std::max(start.row, GetFixedRowCount());
+    SelectRange({std::min(from, cell.row), GetFixedColumnCount(), std::max(from, cell.row), GetColumnCount() - 1},
+                select);
+    if (forceRedraw)
+        viewport()->repaint();
+}
+
+void CGridCtrl::SelectCells(CGridCellId cell, bool forceRedraw, bool select)
+{
+    const CGridCellId start = GetSelectionStart();
+    if (!IsValid(cell) || IsCellFixed(cell.row, cell.col) || !IsValid(start))
+        return;
+    SelectRange({std::min(start.row, cell.row), std::min(start.col, cell.col), std::max(start.row, cell.row),
+                 std::max(start.col, cell.col)},
+                select);
+    if (forceRedraw)
+        viewport()->repaint();
+}
+
+void CGridCtrl::ExtendSelection(CGridCellId cell)
+{
     switch (m_mouseMode) {
     case MouseMode::SelectAll:
         SelectAllCells();
         break;
     case MouseMode::SelectColumns:
-        if (cell.col >= firstColumn && cell.col <= lastColumn) {
-            const int from = GetSingleColSelection() || !IsValid(start) ? cell.col : std::max(start.col, firstColumn);
-            SelectRange({firstRow, std::min(from, cell.col), lastRow, std::max(from, cell.col)});
-        }
+        SelectColumns(cell);
         break;
     case MouseMode::SelectRows:
-        if (cell.row >= firstRow && cell.row <= lastRow) {
-            const bool single = GetListMode() && GetSingleRowSelection();
-            const int from = single || !IsValid(start) ? cell.row : std::max(start.row, firstRow);
-            SelectRange({std::min(from, cell.row), firstColumn, std::max(from, cell.row), lastColumn});
-        }
+        SelectRows(cell);
         break;
     case MouseMode::SelectCells:
-        if (IsValid(cell) && !IsCellFixed(cell.row, cell.col) && IsValid(start))
-            SelectRange({std::min(start.row, cell.row), std::min(start.col, cell.col), std::max(start.row, cell.row),
-                         std::max(start.col, cell.col)});
+        SelectCells(cell);
         break;
     default:
         break;
@@ -1060,6 +1270,7 @@ void CGridCtrl::ExtendSelection(CGridCellId cell)
 
 void CGridCtrl::mousePressEvent(QMouseEvent* event)
 {
+    HideTitleTip();
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return;
@@ -1079,7 +1290,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     EndCellEdit();
     QRect rect;
     if (GetCellRect(m_clickDown.row, m_clickDown.col, rect))
-        if (CGridCell* cell = GetCell(m_clickDown.row, m_clickDown.col))
+        if (CGridCellBase* cell = GetCell(m_clickDown.row, m_clickDown.col))
             cell->OnClickDown(POINT{point.x() - rect.left(), point.y() - rect.top()});
 
     if (m_clickDown == GetFocusCell()) {
@@ -1218,35 +1429,110 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
         m_lastPoint = point;
         return;
     }
+    if (m_titleTip && m_titleTip->isVisible() && !m_titleTip->HoverRect().contains(point))
+        HideTitleTip();
     UpdateHoverMode(point);
     if (m_mouseMode == MouseMode::Nothing && !(GetVirtualMode() && !GetTitleTips())) {
         const CGridCellId cell = CellFromPoint(point);
-        if (CGridCell* item = GetCell(cell.row, cell.col))
+        SetHoverCell(cell);
+        if (CGridCellBase* item = GetCell(cell.row, cell.col)) {
             item->OnMouseOver();
+            // The cell chooses the cursor over it.
+            Qt::CursorShape cursor = Qt::ArrowCursor;
+            if (!GetVirtualMode() && item->OnSetCursor(cursor))
+                viewport()->setCursor(cursor);
+        }
         if (GetTitleTips())
             ShowTitleTip(cell, point);
     }
     m_lastPoint = point;
 }
 
-void CGridCtrl::ShowTitleTip(CGridCellId cell, QPoint point)
+void CGridCtrl::ShowTitleTip(CGridCellId cell, QPoint)
 {
-    // The whole text of a cell too narrow for it.
+    // The whole text of a cell too narrow for it, laid over the cell's text in the cell's font.
     QRect rect;
-    const CGridCell* item = GetCell(cell.row, cell.col);
-    if (!item || item->IsEditing() || !GetCellRect(cell.row, cell.col, rect)) {
-        QToolTip::hideText();
+    const CGridCellBase* item = GetCell(cell.row, cell.col);
+    if (!item || item->IsEditing() || !GetCellRect(cell.row, cell.col, rect))
         return;
-    }
     const std::string tip = item->GetTipText();
-    const SIZE needed = item->GetTextExtent(tip, CMeasureDC::ThisThread());
-    if (tip.empty() || needed.cx <= rect.width()) {
-        QToolTip::hideText();
+    RECT text{rect.left(), rect.top(), rect.right(), rect.bottom()};
+    if (tip.empty() || !item->GetTipTextRect(text))
         return;
+    if (!m_titleTip)
+        m_titleTip = new CGridTitleTip(viewport());
+    if (m_titleTip->isVisible() && m_titleTip->HoverRect() == rect && m_titleTip->Text() == " " + tip + " ")
+        return;
+    m_titleTip->Hide();
+    const QRect title(QPoint(text.left, text.top), QPoint(text.right - 1, text.bottom - 1));
+    m_titleTip->Show(title, tip, static_cast<int>(item->GetMargin()), rect, item->GetFont(), m_titleTipText,
+                     m_titleTipBack);
+}
+
+void CGridCtrl::HideTitleTip()
+{
+    if (m_titleTip)
+        m_titleTip->Hide();
+}
+
+void CGridCtrl::SetHoverCell(CGridCellId cell)
+{
+    if (cell == m_hover)
+        return;
+    if (CGridCellBase* old = GetCell(m_hover.row, m_hover.col))
+        old->OnMouseLeave();
+    m_hover = cell;
+    if (CGridCellBase* now = GetCell(cell.row, cell.col))
+        now->OnMouseEnter();
+}
+
+void CGridCtrl::OnCaptureChanged()
+{
+    m_autoScroll.stop();
+    m_leftDown = false;
+    if (m_sizingLine >= 0) {
+        m_sizing = -1;
+        m_sizingLine = -1;
+        viewport()->update();
     }
-    if (QApplication::activeWindow() == nullptr)
-        return;
-    QToolTip::showText(viewport()->mapToGlobal(point), QString::fromStdString(tip), viewport(), rect);
+    if (m_mouseMode != MouseMode::Nothing) {
+        m_mouseMode = MouseMode::Nothing;
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+}
+
+bool CGridCtrl::event(QEvent* event)
+{
+    // The window losing the activation takes the mouse with it.
+    if (event->type() == QEvent::WindowDeactivate && m_leftDown)
+        OnCaptureChanged();
+    return QAbstractScrollArea::event(event);
+}
+
+bool CGridCtrl::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Leave:
+        HideTitleTip();
+        SetHoverCell({});
+        break;
+    case QEvent::Hide:
+        HideTitleTip();
+        if (m_leftDown)
+            OnCaptureChanged();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CGridCtrl::focusOutEvent(QFocusEvent* event)
+{
+    // A popup or another window took the mouse while a button was down on the grid.
+    if (m_leftDown && (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason))
+        OnCaptureChanged();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 void CGridCtrl::OnAutoScroll()
@@ -1293,7 +1579,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         SetFocusCell({std::max(cell.row, GetFixedRowCount()), std::max(cell.col, GetFixedColumnCount())});
         const CGridCellId focus = GetFocusCell();
         QRect rect;
-        if (CGridCell* item = GetCell(focus.row, focus.col); item && GetCellRect(focus.row, focus.col, rect))
+        if (CGridCellBase* item = GetCell(focus.row, focus.col); item && GetCellRect(focus.row, focus.col, rect))
             item->OnRClick(POINT{event->position().toPoint().x() - rect.left(),
                                  event->position().toPoint().y() - rect.top()});
         OnNotify(NM_RCLICK, focus.row, focus.col);
@@ -1314,7 +1600,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         break;
     case MouseMode::PrepareDrag:
         // Released without a drag: the click lands, and the selection starts afresh.
-        if (CGridCell* cell = GetCell(focus.row, focus.col); cell && focusShown)
+        if (CGridCellBase* cell = GetCell(focus.row, focus.col); cell && focusShown)
             cell->OnClick(relative);
         if (IsValid(m_clickDown))
             OnNotify(NM_CLICK, m_clickDown.row, m_clickDown.col);
@@ -1342,7 +1628,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     default:
-        if (CGridCell* cell = GetCell(focus.row, focus.col); cell && focusShown)
+        if (CGridCellBase* cell = GetCell(focus.row, focus.col); cell && focusShown)
             cell->OnClick(relative);
         if (IsValid(m_clickDown))
             OnNotify(NM_CLICK, m_clickDown.row, m_clickDown.col);
@@ -1379,7 +1665,7 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         (GetListMode() && cell.col < GetFixedColumnCount() && cell.row >= GetFixedRowCount()))
         BeginCellEdit(cell.row, cell.col, 0);
     QRect rect;
-    if (CGridCell* item = GetCell(cell.row, cell.col); item && GetCellRect(cell.row, cell.col, rect))
+    if (CGridCellBase* item = GetCell(cell.row, cell.col); item && GetCellRect(cell.row, cell.col, rect))
         item->OnDblClick(POINT{point.x() - rect.left(), point.y() - rect.top()});
     OnNotify(NM_DBLCLK, cell.row, cell.col);
 }

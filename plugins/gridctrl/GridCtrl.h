@@ -6,21 +6,31 @@
 // holding just that character (whatever the character, it is text: keys and characters are kept apart); Delete
 // empties the cell; Ctrl+C/X/V/A and Insert variants copy, cut, paste and select all as plain UTF-8 text.
 // In the editor Esc keeps the old text, Enter and Tab commit, and arrows commit and move on when the editor was
-// opened by typing (they move the caret when it was opened by a click, F2 or Enter).
+// opened by a key (typing, Enter, Backspace, or a move from the cell before); they move the caret when it was
+// opened by a click or F2.
 //
 // Mouse: a press on a cell selects from it, dragging extends the selection (scrolling while the pointer is outside
 // the cells), Shift extends from the anchor and Ctrl adds to what was selected; a press on the focus cell and a
 // release opens the editor; a heading selects its column or row, or sorts by its column when sorting on click is
 // on; the dividers between headings resize columns and rows, and a double click on one fits it to its texts. With
-// drag and drop on, a selection can be dragged out as text and text dropped onto a cell.
+// drag and drop on, a selection can be dragged out as text and text dropped onto a cell. A cell too narrow for its
+// text shows the whole text in a title tip laid over it.
+//
+// Painting: a change to one cell repaints that cell alone; OnDraw paints whatever the clip box holds, through an
+// off-screen image (double buffering, the default) or straight onto the window.
 #pragma once
 
 #include "gridctrl/GridModel.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QImage;
 class QPrinter;
@@ -30,8 +40,17 @@ class CDC;
 namespace gridctrl {
 
 class CGridInPlaceEdit;
+class CGridTitleTip;
 
-class CGridCtrl : public QAbstractScrollArea, public CGridModel
+// What a print run is at: the pages in all and the page being printed (1-based), the paper and the logical page.
+struct CPrintInfo
+{
+    int lastPage = 0;
+    int currentPage = 1;
+    QRect paper;
+};
+
+class CGridCtrl : public QAbstractScrollArea, public CGridModel, private CGridEditHost
 {
 public:
     explicit CGridCtrl(int rows = 0, int columns = 0, int fixedRows = 0, int fixedColumns = 0,
@@ -40,11 +59,18 @@ public:
 
     // --- Layout ---
     CGridCellId GetTopLeftNonFixedCell() const;
-    CGridCellRange GetVisibleNonFixedCellRange() const;
+    // The non-fixed cells at least partly shown; `rect`, when given, becomes the area from the client origin to
+    // the right and bottom edges of those cells (within the client area).
+    CGridCellRange GetVisibleNonFixedCellRange(QRect* rect = nullptr) const;
     // The visible range without a last row or column that is only partly shown (unless it is the first).
     CGridCellRange GetUnobstructedNonFixedCellRange() const;
     // The cell's rectangle in viewport pixels: [left, right) x [top, bottom) including its grid-line pixel.
     bool GetCellRect(int row, int column, QRect& rect) const;
+    // The cell's top-left pixel; false for a cell scrolled out of view (before the top-left cell) or out of range.
+    bool GetCellOrigin(int row, int column, QPoint& origin) const;
+    // The rectangle of the range's cells that are in view: from the first shown cell's origin to the far edge of
+    // the last; false when the range is invalid or none of it is in view.
+    bool GetCellRangeRect(const CGridCellRange& range, QRect& rect) const;
     CGridCellId CellFromPoint(QPoint point, bool allowFixed = true) const;
     bool IsCellVisible(int row, int column) const;
     void EnsureVisible(int row, int column);
@@ -58,15 +84,50 @@ public:
     // Painting off while a caller changes much; turning it on repaints (and re-lays out when asked).
     void SetRedraw(bool allow, bool resetScrollBars = false);
     void Refresh();
+    // Repaints the cell (with the pixel right and below it, where its grid lines run) when it is in view.
+    void InvalidateCell(int row, int column);
+    // Repaints the part of the range that is in view.
+    void InvalidateCellRange(const CGridCellRange& range);
+    // Draws the cell now into `dc` when given (with its grid lines), else repaints it at once.
+    void RedrawCell(int row, int column, CDC* dc = nullptr);
+    void RedrawRow(int row);
+    void RedrawColumn(int column);
+    // Painting through an off-screen image (the default) or straight onto the window.
+    bool GetDoubleBuffering() const { return m_doubleBuffer; }
+    void SetDoubleBuffering(bool on) { m_doubleBuffer = on; }
 
-    // Draws the visible cells into `image` (the viewport's size); what paintEvent shows.
+    // Draws the visible cells into `image` (the viewport's size) through OnDraw; what paintEvent shows.
     void Render(QImage& image) const;
+    // Paints the cells that meet the DC's clip box: background, headings, cells and grid lines. Overridable.
+    virtual void OnDraw(CDC& dc, const QRect& clip) const;
+    // Fills the fixed corner, the heading strips, the cells' area and the grid's background beyond the cells, each
+    // where it meets `clip`.
+    void EraseBackground(CDC& dc, const QRect& clip) const;
 
-    // --- Editing ---
-    // Opens the editor on the cell: `character` non-empty types it in, otherwise `key` (a Qt key; 0 for a click)
-    // decides where the caret goes.
-    bool BeginCellEdit(int row, int column, int key, const QString& character = {});
-    void EndCellEdit();
+    // --- Title tips ---
+    COLORREF GetTitleTipBackClr() const { return m_titleTipBack; }
+    void SetTitleTipBackClr(COLORREF colour = CLR_DEFAULT) { m_titleTipBack = colour; }
+    COLORREF GetTitleTipTextClr() const { return m_titleTipText; }
+    void SetTitleTipTextClr(COLORREF colour = CLR_DEFAULT) { m_titleTipText = colour; }
+    // The tip window; none until a tip was first needed.
+    CGridTitleTip* TitleTip() const { return m_titleTip; }
+
+    // --- Selection by the mouse's rules, from the selection start cell to `cell` ---
+    // The columns between the start and the cell (only the cell's with single column selection), all rows.
+    void SelectColumns(CGridCellId cell, bool forceRedraw = false, bool select = true);
+    // The rows between the start and the cell (only the cell's in list mode with single row selection).
+    void SelectRows(CGridCellId cell, bool forceRedraw = false, bool select = true);
+    // The cells between the start and the cell.
+    void SelectCells(CGridCellId cell, bool forceRedraw = false, bool select = true);
+
+    // --- Editing (each step overridable) ---
+    // Opens the editor on the cell (hiding the title tip first): `character` non-empty types it in, otherwise `key`
+    // (a Qt key; 0 for a click) decides where the caret goes.
+    virtual bool BeginCellEdit(int row, int column, int key, const QString& character = {});
+    // Tells the open editor to finish; it commits through CommitCellEdit.
+    virtual void EndCellEdit();
+    // The editor's text into the cell (marked modified when it changed); the cell hears that editing ended.
+    virtual void CommitCellEdit(int row, int column, const std::string& text);
     QLineEdit* Editor() const;
     // Called by the editor when it closes with its text and the key that closed it.
     void OnEditEnded(int row, int column, const std::string& text, int lastKey);
@@ -106,6 +167,9 @@ public:
     bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
     // One tick of the auto-scroll timer.
     void OnAutoScroll();
+    // The mouse went to another window (a popup, another program, the window deactivated) while a button was down:
+    // the auto-scroll stops, a drag or a resize ends and the mouse mode goes back to none.
+    void OnCaptureChanged();
     // Drags the selected cells' text out (drag and drop on); the cells are emptied when the drop moved them.
     void StartDrag();
 
@@ -113,7 +177,8 @@ public:
     // Asks for a printer with the print dialog (on `printer`, or on a printer of its own) and prints every page on
     // it; false when the dialog is cancelled or printing fails.
     bool Print(QPrinter* printer = nullptr);
-    // Every page onto `printer`, with header and footer, without asking.
+    // Every page onto `printer`, with header and footer, without asking: OnBeginPrinting, OnPrint for every page,
+    // OnEndPrinting.
     bool Print(QPrinter& printer);
     // At the screen's scale, over as many column pages as it takes, instead of fitted to the paper's width.
     bool GetWysiwygPrinting() const { return m_wysiwygPrinting; }
@@ -128,16 +193,35 @@ public:
     // After a left click that began on a cell, once the event that ended it is done (a command to the owner).
     std::function<void()> onClicked;
 
-protected:
-    void OnGridChanged(bool layout) override;
-    void OnNotify(int code, int row, int column) override;
-    void OnCacheHint(const CGridCellRange& range) override;
-
-public:
+    // Virtual mode without a display callback: the owner fills the record it is given (GVN_GETDISPINFO).
+    std::function<void(CGridDispInfo& info)> onGetDispInfo;
     // Virtual mode: the range of cells about to be read, all -1 when the pass is done.
     std::function<void(const CGridCellRange& range)> onCacheHint;
 
 protected:
+    void OnGridChanged(bool layout) override;
+    void OnCellChanged(int row, int column) override;
+    void OnNotify(int code, int row, int column) override;
+    void OnCacheHint(const CGridCellRange& range) override;
+    void OnGetDispInfo(CGridDispInfo& info) override;
+    // Every notification to the owner as its record; onNotify by default.
+    virtual void Notify(const CGridNotifyInfo& info);
+
+    // --- Printing steps, in the order a print runs them ---
+    // Measures the printer font, works out the logical page and counts the pages into `info`.
+    virtual void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
+    // One page: header, row headings, column headings, the page's cells, footer.
+    virtual void OnPrint(QPainter& painter, CPrintInfo& info);
+    virtual void OnEndPrinting(QPainter& painter, CPrintInfo& info);
+    // The fixed rows over the page's columns, framed along their top and left.
+    virtual void PrintColumnHeadings(QPainter& painter, CPrintInfo& info);
+    // The window's title centred and the program's name right in the header band, a line under it.
+    virtual void PrintHeader(QPainter& painter, CPrintInfo& info);
+    // A line over the footer band, "Page n of m" left and the date right.
+    virtual void PrintFooter(QPainter& painter, CPrintInfo& info);
+    // The fixed columns beside the page's rows, framed along their top and left.
+    virtual void PrintRowHeadings(QPainter& painter, CPrintInfo& info);
+
     // A click on a heading row: sorts by its column (sorting on click) and selects its columns.
     virtual void OnFixedRowClick(CGridCellId cell);
     // A click on a heading column: selects its rows.
@@ -155,18 +239,58 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // CGridEditHost: the in-place editor a cell opens.
+    CGridInPlaceEdit* OpenInPlaceEdit(int row, int column, const RECT& rect, uint32_t alignment, int controlId,
+                                      const std::string& text, int key, const std::string& character) override;
+    void FinishInPlaceEdit(CGridInPlaceEdit* editor) override;
+
     void UpdateScrollBars();
     void OnScrollAction(bool vertical, int action);
     // The focus cell's neighbour for a navigation key; the focus cell when there is none. Page keys scroll first.
     CGridCellId NextCell(int key, Qt::KeyboardModifiers modifiers);
     void MoveFocus(CGridCellId next, bool extend);
     void SpreadSpareSpace(bool rows, bool includeFixed);
-    void EraseBackground(::CDC& dc, const CGridCellRange& visible, int right, int bottom) const;
+    // The right and bottom edges of the visible cells, within the client area.
+    QPoint VisibleCellsEdge(const CGridCellRange& visible) const;
+    // The state of one print run: the printer font and its character size, the logical page, and where the pages
+    // break among the non-fixed rows and columns.
+    struct PrintLayout
+    {
+        QFont font;
+        QFont bold;
+        int charWidth = 1;
+        int charHeight = 1;
+        int marginWidth = 0;
+        int logicalWidth = 1;
+        int logicalHeight = 1;
+        int pageHeight = 1;
+        int pageWidth = 1;
+        std::vector<int> rowStarts;     // first non-fixed row of each row page, counted from the first non-fixed row
+        std::vector<int> columnStarts;  // the same for column pages
+        bool monochrome = false;
+        QString title;
+        // The page being printed: its non-fixed rows and columns.
+        std::vector<int> rows;
+        std::vector<int> columns;
+        bool firstColumnPage = true;
+    };
+    // One printed cell with the grid lines along its bottom and right (and its top and left on row and column 0).
+    void PrintCellWithLines(QPainter& painter, int row, int column, const QRect& rect) const;
+    // Cells of `rows` x `columns` from `origin`, each as tall as its row (at most `maxHeight`); the block's frame
+    // along its top and left when `frame`.
+    void PrintBlock(QPainter& painter, const std::vector<int>& rows, const std::vector<int>& columns, QPoint origin,
+                    int maxHeight, bool frame) const;
+    void HideTitleTip();
+    // The cell under the pointer changed: it hears that the mouse left and the new one that it entered.
+    void SetHoverCell(CGridCellId cell);
     int RowTop(int row) const;
     int ColumnLeft(int column) const;
     // Selects by the mouse mode from the selection start to `cell`.
@@ -185,7 +309,15 @@ private:
     // The palette's text, window, face and shadow colours, kept to tell colours that follow the system.
     void ReadSystemColours();
 
-    CGridInPlaceEdit* m_editor = nullptr;
+    QPointer<CGridInPlaceEdit> m_editor;
+    CGridTitleTip* m_titleTip = nullptr;
+    COLORREF m_titleTipBack = CLR_DEFAULT;
+    COLORREF m_titleTipText = CLR_DEFAULT;
+    CGridCellId m_hover;
+    bool m_doubleBuffer = true;
+    // The window's surface when painting without double buffering.
+    QImage m_surface;
+    std::unique_ptr<PrintLayout> m_print;
     MouseMode m_mouseMode = MouseMode::Nothing;
     bool m_leftDown = false;
     CGridCellId m_clickDown;

@@ -41,7 +41,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
 }
 
 // The fields of `item` its mask names, in the record's order.
-void ApplyItem(CGridCell& cell, const CGridItemInfo& item)
+void ApplyItem(CGridCellBase& cell, const CGridItemInfo& item)
 {
     if (item.mask & GVIF_TEXT)
         cell.SetText(item.text);
@@ -98,9 +98,9 @@ void CGridModel::ReportOutOfMemory() const
     AfxMessageBox(GridString(IDS_GRID_OUT_OF_MEMORY), MB_OK | MB_ICONERROR);
 }
 
-std::unique_ptr<CGridCell> CGridModel::CreateCell(int row, int column)
+std::unique_ptr<CGridCellBase> CGridModel::CreateCell(int row, int column)
 {
-    std::unique_ptr<CGridCell> cell = m_cellFactory();
+    std::unique_ptr<CGridCellBase> cell = m_cellFactory();
     if (!cell)
         cell = std::make_unique<CGridCell>();  // a factory that makes nothing still leaves no hole in the grid
     cell->SetGrid(this);
@@ -114,9 +114,9 @@ std::unique_ptr<CGridCell> CGridModel::CreateCell(int row, int column)
     return cell;
 }
 
-std::vector<std::unique_ptr<CGridCell>> CGridModel::MakeRow(int row)
+std::vector<std::unique_ptr<CGridCellBase>> CGridModel::MakeRow(int row)
 {
-    std::vector<std::unique_ptr<CGridCell>> cells;
+    std::vector<std::unique_ptr<CGridCellBase>> cells;
     cells.reserve(static_cast<size_t>(m_columns));
     for (int c = 0; c < m_columns; ++c)
         cells.push_back(CreateCell(row, c));
@@ -135,7 +135,7 @@ bool CGridModel::SetCellType(int row, int column, const CellFactory& factory)
 {
     if (m_virtual || !factory || !IsValid(row, column))
         return false;
-    std::unique_ptr<CGridCell> cell;
+    std::unique_ptr<CGridCellBase> cell;
     try {
         cell = factory();
     } catch (const std::bad_alloc&) {
@@ -165,7 +165,7 @@ void CGridModel::SetVirtualMode(bool on)
     }
 }
 
-CGridCell* CGridModel::VirtualCell(int row, int column) const
+CGridCellBase* CGridModel::VirtualCell(int row, int column) const
 {
     CGridItemInfo item;
     item.row = row;
@@ -190,13 +190,18 @@ CGridCell* CGridModel::VirtualCell(int row, int column) const
         item.state |= GVIS_FIXED | GVIS_FIXEDCOL;
     if (m_focus == CGridCellId{row, column})
         item.state |= GVIS_FOCUSED;
-    if (m_callback)
+    if (m_callback) {
         m_callback(item);
-    else
-        const_cast<CGridModel*>(this)->OnGetDispInfo(item);
+    } else {
+        CGridDispInfo info;
+        info.hdr.code = GVN_GETDISPINFO;
+        info.item = std::move(item);
+        const_cast<CGridModel*>(this)->OnGetDispInfo(info);
+        item = std::move(info.item);
+    }
     if (!m_virtualCell)
         m_virtualCell = std::make_unique<CGridCell>();
-    CGridCell& cell = *m_virtualCell;
+    CGridCellBase& cell = *m_virtualCell;
     cell.Reset();
     cell.SetGrid(this);
     const LOGFONTA none{};
@@ -293,7 +298,7 @@ bool CGridModel::SetColumnCount(int columns)
         const int width = m_defaults[kFixedColumn].GetWidth();
         while (m_columns < columns) {
             // Make the whole column first so that a failure leaves every row as long as the count says.
-            std::vector<std::unique_ptr<CGridCell>> column;
+            std::vector<std::unique_ptr<CGridCellBase>> column;
             column.reserve(static_cast<size_t>(m_rows));
             for (int r = 0; r < m_rows; ++r)
                 column.push_back(CreateCell(r, m_columns));
@@ -320,7 +325,7 @@ void CGridModel::SetFixedBits(int row, int column, uint32_t bits, bool on)
 {
     if (m_virtual)
         return;  // the callback's cells take their fixed bits from the counts
-    CGridCell* cell = GetCell(row, column);
+    CGridCellBase* cell = GetCell(row, column);
     if (!cell)
         return;
     cell->SetState(on ? cell->GetState() | bits : cell->GetState() & ~bits);
@@ -438,7 +443,7 @@ int CGridModel::GetVirtualWidth() const
 
 SIZE CGridModel::GetTextExtent(int row, int column, const std::string& text) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetTextExtent(text, CMeasureDC::ThisThread()) : SIZE{0, 0};
 }
 
@@ -455,7 +460,7 @@ void CGridModel::AutoSizeColumn(int column, int style)
     for (int r = 0; r < m_rows; ++r) {
         if (!(style & (r < m_fixedRows ? GVS_HEADER : GVS_DATA)))
             continue;
-        if (const CGridCell* cell = GetCell(r, column))
+        if (const CGridCellBase* cell = GetCell(r, column))
             width = std::max<int>(width, cell->GetCellExtent(dc).cx);
     }
     if (m_virtual)
@@ -470,7 +475,7 @@ void CGridModel::AutoSizeRow(int row)
     CMeasureDC& dc = CMeasureDC::ThisThread();
     int height = 0;
     for (int c = 0; c < m_columns; ++c)
-        if (const CGridCell* cell = GetCell(row, c))
+        if (const CGridCellBase* cell = GetCell(row, c))
             height = std::max<int>(height, cell->GetCellExtent(dc).cy);
     SetRowHeight(row, height);
 }
@@ -496,7 +501,7 @@ void CGridModel::AutoSize(int style)
         for (int c = 0; c < m_columns; ++c) {
             if (GetColumnWidth(c) == 0)
                 continue;
-            if (const CGridCell* cell = GetCell(r, c)) {
+            if (const CGridCellBase* cell = GetCell(r, c)) {
                 const SIZE size = cell->GetCellExtent(dc);
                 widths[static_cast<size_t>(c)] = std::max<int>(widths[static_cast<size_t>(c)], size.cx);
                 heights[static_cast<size_t>(r)] = std::max<int>(heights[static_cast<size_t>(r)], size.cy);
@@ -520,7 +525,7 @@ int CGridModel::InsertColumn(const std::string& heading, uint32_t format, int po
     if (m_rows == 0 && !SetRowCount(1))
         return -1;
     try {
-        std::vector<std::unique_ptr<CGridCell>> column;
+        std::vector<std::unique_ptr<CGridCellBase>> column;
         for (int r = 0; r < m_rows; ++r)
             column.push_back(CreateCell(r, position));
         m_columnWidths.insert(m_columnWidths.begin() + position, m_defaults[kNormal].GetWidth());
@@ -630,7 +635,7 @@ void CGridModel::DeleteAllItems()
     OnGridChanged(true);
 }
 
-CGridCell* CGridModel::GetCell(int row, int column) const
+CGridCellBase* CGridModel::GetCell(int row, int column) const
 {
     if (!IsValid(row, column))
         return nullptr;
@@ -648,7 +653,7 @@ bool CGridModel::IsValid(const CGridCellRange& range) const
 
 bool CGridModel::GetItem(CGridItemInfo& item) const
 {
-    const CGridCell* cell = GetCell(item.row, item.col);
+    const CGridCellBase* cell = GetCell(item.row, item.col);
     if (!cell)
         return false;
     if (item.mask & GVIF_TEXT)
@@ -676,35 +681,35 @@ bool CGridModel::GetItem(CGridItemInfo& item) const
 
 bool CGridModel::SetItem(const CGridItemInfo& item)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(item.row, item.col);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(item.row, item.col);
     if (!cell)
         return false;
     SetModified(true, item.row, item.col);
     ApplyItem(*cell, item);
-    OnGridChanged(false);
+    OnCellChanged(item.row, item.col);
     return true;
 }
 
 std::string CGridModel::GetItemText(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetText() : std::string();
 }
 
 bool CGridModel::SetItemText(int row, int column, std::string text)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetText(std::move(text));
     SetModified(true, row, column);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 bool CGridModel::SetItemData(int row, int column, intptr_t data)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetData(data);
@@ -714,7 +719,7 @@ bool CGridModel::SetItemData(int row, int column, intptr_t data)
 
 intptr_t CGridModel::GetItemData(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetData() : 0;
 }
 
@@ -725,20 +730,26 @@ bool CGridModel::SetItemState(int row, int column, uint32_t state)
         // Only the selection is kept for cells that are not stored.
         if (!IsValid(row, column))
             return false;
+        const bool was = m_selected.count(key) > 0;
         if (state & GVIS_SELECTED)
             m_selected.insert(key);
         else
             m_selected.erase(key);
+        if (was != ((state & GVIS_SELECTED) != 0))
+            OnCellChanged(row, column);
         return false;
     }
-    CGridCell* cell = GetCell(row, column);
+    CGridCellBase* cell = GetCell(row, column);
     if (!cell)
         return false;
     if (cell->IsSelected() && !(state & GVIS_SELECTED))
         m_selected.erase(key);
     else if (!cell->IsSelected() && (state & GVIS_SELECTED))
         m_selected.insert(key);
+    const uint32_t before = cell->GetState();
     cell->SetState(state);
+    if (cell->GetState() != before)
+        OnCellChanged(row, column);
     return true;
 }
 
@@ -755,92 +766,95 @@ uint32_t CGridModel::GetItemState(int row, int column) const
             state |= GVIS_FOCUSED;
         return state;
     }
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetState() : 0;
 }
 
 bool CGridModel::SetItemFormat(int row, int column, uint32_t format)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetFormat(format);
+    OnCellChanged(row, column);
     return true;
 }
 
 uint32_t CGridModel::GetItemFormat(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetFormat() : 0;
 }
 
 bool CGridModel::SetItemBkColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetBackColor(colour);
+    OnCellChanged(row, column);
     return true;
 }
 
 bool CGridModel::SetItemFgColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetTextColor(colour);
+    OnCellChanged(row, column);
     return true;
 }
 
 COLORREF CGridModel::GetItemBkColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetBackColor() : CLR_DEFAULT;
 }
 
 COLORREF CGridModel::GetItemFgColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetTextColor() : CLR_DEFAULT;
 }
 
 bool CGridModel::SetItemImage(int row, int column, int image)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetImage(image);
     SetModified(true, row, column);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 int CGridModel::GetItemImage(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetImage() : -1;
 }
 
 bool CGridModel::SetItemFont(int row, int column, const LOGFONTA* font)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetFont(font);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 const LOGFONTA* CGridModel::GetItemFont(int row, int column) const
 {
-    if (const CGridCell* cell = GetCell(row, column))
+    if (const CGridCellBase* cell = GetCell(row, column))
         return cell->GetFont();
     return GetDefaultCell(row >= 0 && row < m_fixedRows, column >= 0 && column < m_fixedColumns).GetFont();
 }
 
 bool CGridModel::IsCellEditable(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return m_editable && cell && !cell->IsReadOnly();
 }
 
@@ -848,14 +862,14 @@ bool CGridModel::IsCellSelected(int row, int column) const
 {
     if (m_virtual)
         return m_enableSelection && m_selected.count({row, column}) > 0;
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return m_enableSelection && cell && cell->IsSelected();
 }
 
 bool CGridModel::GetModified(int row, int column) const
 {
     if (row > 0 && column > 0) {
-        const CGridCell* cell = GetCell(row, column);
+        const CGridCellBase* cell = GetCell(row, column);
         return cell && cell->IsModified();
     }
     return m_modified;
@@ -867,7 +881,7 @@ void CGridModel::SetModified(bool modified, int row, int column)
         SetSortColumn(-1);
     if (row < 1 || column < 1) {
         m_modified = modified;
-    } else if (CGridCell* cell = GetCell(row, column)) {
+    } else if (CGridCellBase* cell = GetCell(row, column)) {
         cell->SetState(modified ? cell->GetState() | GVIS_MODIFIED : cell->GetState() & ~GVIS_MODIFIED);
         if (modified)
             m_modified = true;
@@ -882,7 +896,7 @@ void CGridModel::SetModified(bool modified, int row, int column)
 CGridCellId CGridModel::GetNextItem(CGridCellId start, int flags) const
 {
     const auto matches = [&](int row, int column) {
-        const CGridCell* cell = GetCell(row, column);
+        const CGridCellBase* cell = GetCell(row, column);
         if (!cell)
             return false;
         uint32_t wanted = static_cast<uint32_t>(flags & 0x1F);
@@ -961,7 +975,7 @@ bool CGridModel::SelectRange(const CGridCellRange& requested, bool select)
                 const uint32_t state = GetItemState(r, c);
                 SetItemState(r, c, select ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
             }
-    OnGridChanged(false);
+    // Only the cells whose state changed were repainted, each as it changed.
     return true;
 }
 
@@ -1006,16 +1020,34 @@ CGridCellId CGridModel::SetFocusCell(CGridCellId cell)
         cell.row = std::max(cell.row, m_fixedRows);
     if (cell.col != -1)
         cell.col = std::max(cell.col, m_fixedColumns);
-    if (CGridCell* old = GetCell(m_focus.row, m_focus.col)) {
+    // The headings of the focus's row and column show it (sunken): they change with it.
+    const auto headings = [this](CGridCellId at, CGridCellId other) {
+        if (!m_trackFocus || !IsValid(at))
+            return;
+        if (at.col != other.col)
+            for (int r = 0; r < m_fixedRows; ++r)
+                OnCellChanged(r, at.col);
+        if (at.row != other.row)
+            for (int c = 0; c < m_fixedColumns; ++c)
+                OnCellChanged(at.row, c);
+    };
+    if (CGridCellBase* old = GetCell(m_focus.row, m_focus.col)) {
         OnNotify(GVN_ITEMCHANGING, m_focus.row, m_focus.col);
         old->SetState(old->GetState() & ~GVIS_FOCUSED);
+        OnCellChanged(m_focus.row, m_focus.col);
+        headings(m_focus, cell);
     }
     m_focus = cell;
-    if (CGridCell* now = GetCell(cell.row, cell.col)) {
+    if (CGridCellBase* now = GetCell(cell.row, cell.col)) {
         now->SetState(now->GetState() | GVIS_FOCUSED);
+        OnCellChanged(cell.row, cell.col);
+        headings(cell, previous);
         OnNotify(GVN_ITEMCHANGED, cell.row, cell.col);
+    } else if (m_virtual && IsValid(cell)) {
+        OnCellChanged(cell.row, cell.col);
     }
-    OnGridChanged(false);
+    if (m_virtual && IsValid(previous))
+        OnCellChanged(previous.row, previous.col);
     return previous;
 }
 
@@ -1030,7 +1062,7 @@ void CGridModel::SetSortColumn(int column)
 bool CGridModel::SortRowsByText(int column, bool ascending)
 {
     // Byte-wise, case-sensitive: "B" sorts before "a".
-    return SortRows(column, ascending, [&](int row, const CGridCell& pivot) {
+    return SortRows(column, ascending, [&](int row, const CGridCellBase& pivot) {
         return std::strcmp(GetItemText(row, column).c_str(), pivot.GetText().c_str());
     });
 }
@@ -1040,7 +1072,7 @@ bool CGridModel::SortRowsByData(int column, bool ascending, const DataCompare& c
     if (!compare)
         return false;
     return SortRows(column, ascending,
-                    [&](int row, const CGridCell& pivot) { return compare(GetItemData(row, column), pivot.GetData()); });
+                    [&](int row, const CGridCellBase& pivot) { return compare(GetItemData(row, column), pivot.GetData()); });
 }
 
 bool CGridModel::SortRows(int column, bool ascending, const RowCompare& compare)
@@ -1168,6 +1200,16 @@ std::string CGridModel::ToText() const
 
 bool CGridModel::FromText(std::string_view text)
 {
+    if (text.size() > kMaxTextBytes)
+        return false;
+    // The cells the text asks for, counted before anything is made: the first line's fields by the lines.
+    const std::string_view firstLine = text.substr(0, text.find('\n'));
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (!text.empty() && text.back() != '\n')
+        ++lines;
+    const size_t columns = static_cast<size_t>(std::count(firstLine.begin(), firstLine.end(), ',')) + 1;
+    if (lines * columns > static_cast<size_t>(kMaxTextCells))
+        return false;
     DeleteAllItems();
     bool first = true;
     while (!text.empty()) {
@@ -1198,16 +1240,8 @@ bool CGridModel::FromText(std::string_view text)
 
 bool CGridModel::SaveText(const std::string& path) const
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::string message = GridString(IDS_GRID_FILE_NOT_OPENED);
-        message.replace(message.find("%s"), 2, path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    const std::string text = ToText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
+    // Through the one atomic writer: the old file stays whole until the new one is, and no link is followed.
+    if (!WriteFileAtomically(path, ToText())) {
         AfxMessageBox(GridString(IDS_GRID_UNABLE_TO_SAVE), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -1220,7 +1254,7 @@ bool CGridModel::LoadText(const std::string& path)
         return false;
     // A regular file only, of at most a settings file's size: a FIFO would stop the program, a device never end.
     std::string text;
-    if (!ReadFileBytes(path, text)) {
+    if (!ReadFileBytes(path, text, kMaxTextBytes)) {
         std::string message = GridString(IDS_GRID_FILE_NOT_OPENED);
         message.replace(message.find("%s"), 2, path);
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);

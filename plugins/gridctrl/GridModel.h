@@ -23,7 +23,7 @@
 namespace gridctrl {
 
 // Makes one cell of a cell class; CGridModel::CellType<T>() gives the factory of a class.
-using CellFactory = std::function<std::unique_ptr<CGridCell>()>;
+using CellFactory = std::function<std::unique_ptr<CGridCellBase>()>;
 // Virtual mode: fills the record (row and column set, defaults filled in) with the cell's contents.
 using DisplayCallback = std::function<void(CGridItemInfo& item)>;
 // SortRowsByData: negative, zero or positive as the first data value sorts before, with or after the second.
@@ -73,7 +73,7 @@ public:
     void DeleteAllItems();
 
     // --- Cells ---
-    CGridCell* GetCell(int row, int column) const;
+    CGridCellBase* GetCell(int row, int column) const;
     bool IsValid(int row, int column) const { return row >= 0 && row < m_rows && column >= 0 && column < m_columns; }
     bool IsValid(const CGridCellId& cell) const { return IsValid(cell.row, cell.col); }
     bool IsValid(const CGridCellRange& range) const;
@@ -109,7 +109,7 @@ public:
     template <class Cell>
     static CellFactory CellType()
     {
-        static_assert(std::is_base_of_v<CGridCell, Cell>, "a grid cell class derives from CGridCell");
+        static_assert(std::is_base_of_v<CGridCellBase, Cell>, "a grid cell class derives from CGridCellBase");
         return [] { return std::make_unique<Cell>(); };
     }
     // The class of cells made from now on; false (and no change) for an empty factory.
@@ -133,6 +133,10 @@ public:
         return index >= 0 && index < static_cast<int>(m_images.size()) ? &m_images[static_cast<size_t>(index)]
                                                                        : nullptr;
     }
+
+    // --- Where cells open their in-place editor (the control; none for a grid without a window) ---
+    CGridEditHost* GetEditHost() const { return m_editHost; }
+    void SetEditHost(CGridEditHost* host) { m_editHost = host; }
 
     // --- Default cells ---
     const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedColumn) const;
@@ -217,33 +221,40 @@ public:
     void ClearSelectedText();
     // Comma-separated text: row 0 as headings, one line per row.
     std::string ToText() const;
-    // Replaces every cell with the text's: the first line gives the columns, every further line a row.
+    // What a text may make: the first line's fields times the lines are cells, so a short text of many commas and
+    // many line ends would ask for millions. A hand-made table stays far below both.
+    static constexpr int kMaxTextCells = 1 << 16;
+    static constexpr size_t kMaxTextBytes = size_t{1} << 20;
+    // Replaces every cell with the text's: the first line gives the columns, every further line a row. False, with
+    // the grid as it was, for a text longer than kMaxTextBytes or one that would make more than kMaxTextCells.
     bool FromText(std::string_view text);
     bool SaveText(const std::string& path) const;
     bool LoadText(const std::string& path);
 
 protected:
     // The overridable cell factory; may throw std::bad_alloc.
-    virtual std::unique_ptr<CGridCell> CreateCell(int row, int column);
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int column);
     // Content, sizes or states changed: repaint (and re-lay out when `layout`).
     virtual void OnGridChanged(bool /*layout*/) {}
+    // One cell's text, look or state changed: repaint that cell alone.
+    virtual void OnCellChanged(int /*row*/, int /*column*/) { OnGridChanged(false); }
     // A notification to the owner (GVN_* / NM_* codes).
     virtual void OnNotify(int /*code*/, int /*row*/, int /*column*/) {}
     // Virtual mode: the cells of `range` are about to be read; all -1 when the pass is over.
     virtual void OnCacheHint(const CGridCellRange& /*range*/) {}
-    // Virtual mode without a display callback: the owner's turn to fill the record.
-    virtual void OnGetDispInfo(CGridItemInfo& item) { OnNotify(GVN_GETDISPINFO, item.row, item.col); }
+    // Virtual mode without a display callback: the owner's turn to fill the record (GVN_GETDISPINFO).
+    virtual void OnGetDispInfo(CGridDispInfo& info) { OnNotify(GVN_GETDISPINFO, info.item.row, info.item.col); }
 
 private:
     void ReportOutOfMemory() const;
-    std::vector<std::unique_ptr<CGridCell>> MakeRow(int row);
+    std::vector<std::unique_ptr<CGridCellBase>> MakeRow(int row);
     void DestroyCell(int row, int column);
     void SetFixedBits(int row, int column, uint32_t bits, bool on);
     // A row's value in the sort column against the pivot cell's: negative, zero or positive.
-    using RowCompare = std::function<int(int row, const CGridCell& pivot)>;
+    using RowCompare = std::function<int(int row, const CGridCellBase& pivot)>;
     bool SortRows(int column, bool ascending, const RowCompare& compare);
     bool SortRange(int column, int low, int high, const RowCompare& compare, bool ascending);
-    CGridCell* VirtualCell(int row, int column) const;
+    CGridCellBase* VirtualCell(int row, int column) const;
     bool ResizeVirtual(std::vector<int>& sizes, int& count, int wanted, int size);
 
     int m_rows = 0;
@@ -252,7 +263,7 @@ private:
     int m_fixedColumns = 0;
     std::vector<int> m_rowHeights;
     std::vector<int> m_columnWidths;
-    std::vector<std::vector<std::unique_ptr<CGridCell>>> m_cells;
+    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;
     CGridDefaultCell m_defaults[4];  // normal, fixed column, fixed row, fixed corner
 
     // Keys are full (row, column) pairs, so large grids do not alias.
@@ -290,9 +301,10 @@ private:
     CellFactory m_cellFactory = CellType<CGridCell>();
     std::vector<QImage> m_images;
     bool m_virtual = false;
+    CGridEditHost* m_editHost = nullptr;
     DisplayCallback m_callback;
     // The one cell a virtual-mode read fills; valid until the next read.
-    mutable std::unique_ptr<CGridCell> m_virtualCell;
+    mutable std::unique_ptr<CGridCellBase> m_virtualCell;
 };
 
 // Pagination of a printout: the first row of each page for rows of `heights` on pages `pageHeight` high. Every page

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace gridctrl {
 
@@ -25,45 +26,72 @@ QColor ToQColor(COLORREF colour)
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-Qt::Alignment Alignment(uint32_t format)
+int Alignment(uint32_t format)
 {
-    Qt::Alignment alignment = (format & DT_RIGHT) ? Qt::AlignRight : (format & DT_CENTER) ? Qt::AlignHCenter
-                                                                                           : Qt::AlignLeft;
-    return alignment | ((format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop);
+    const Qt::Alignment horizontal = (format & DT_RIGHT) ? Qt::AlignRight : (format & DT_CENTER) ? Qt::AlignHCenter
+                                                                                                : Qt::AlignLeft;
+    const bool single = format & DT_SINGLELINE;
+    const Qt::Alignment vertical = single && (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    return static_cast<int>(horizontal | vertical) | (single ? Qt::TextSingleLine : 0);
 }
 
 }  // namespace
 
-// The cell colours of a printout, as the cell chooses them.
-bool CGridCell::PrintCell(QPainter& painter, const QRect& rect, bool shaded, bool monochrome) const
+// A cell on paper: its colours as PrintColours chooses them, a heading's 3-D edges, its image and its text with the
+// format's alignment, single line and end ellipsis.
+bool CGridCellBase::PrintCell(QPainter& painter, int row, int column, const QRect& rect, bool shaded,
+                              bool monochrome) const
 {
-    if (!GetGrid() || rect.isEmpty())
+    const CGridModel* grid = GetGrid();
+    if (!grid || rect.isEmpty())
         return false;
     COLORREF text = 0, back = 0;
     bool background = false;
     PrintColours(shaded, monochrome, text, back, background);
     painter.save();
     if (background)
-        painter.fillRect(rect, ToQColor(back));
-    const int margin = static_cast<int>(GetMargin());
-    painter.setPen(ToQColor(text));
+        painter.fillRect(rect.adjusted(0, 0, 1, 1), ToQColor(back));
     if (const LOGFONTA* own = IsDefaultFont() ? nullptr : GetFont()) {
         QFont font = painter.font();
         font.setBold(own->lfWeight >= 700);
         font.setItalic(own->lfItalic != 0);
         painter.setFont(font);
     }
-    QRect box = rect.adjusted(margin, 0, -margin, 0);
-    if (const QImage* image = GetGrid()->GetImageListImage(GetImage())) {
+    QRect box = rect;
+    if (IsFixed() && grid->GetGridLines() != GVL_NONE) {
+        // Light along the top and left, dark down the right and along the bottom; sunken for the focus's heading.
+        const CGridCellId focus = grid->GetFocusCell();
+        const bool sunken =
+            grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == column);
+        const QColor light = QApplication::palette().color(QPalette::Light);
+        const QColor dark = QApplication::palette().color(QPalette::Dark);
+        painter.setPen(QPen(sunken ? dark : light, 0));
+        painter.drawLine(box.topRight(), box.topLeft());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(QPen(sunken ? light : dark, 0));
+        painter.drawLine(box.topRight(), box.bottomRight());
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        box.adjust(1, 1, -1, -1);
+    }
+    const int margin = static_cast<int>(GetMargin());
+    box.adjust(margin, 0, -margin, 0);
+    if (const QImage* image = grid->GetImageListImage(GetImage())) {
         painter.drawImage(box.topLeft(), *image);
         box.setLeft(box.left() + margin + image->width());
     }
-    painter.drawText(box, Alignment(GetFormat()), QString::fromStdString(GetText()));
+    const uint32_t format = GetFormat();
+    QString shown = QString::fromStdString(GetText());
+    if (format & DT_SINGLELINE)
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if ((format & DT_END_ELLIPSIS) && box.width() > 0)
+        shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, box.width(), Qt::TextSingleLine);
+    painter.setPen(ToQColor(text));
+    painter.drawText(box, Alignment(format), shown);
     painter.restore();
     return true;
 }
 
-void CGridCell::PrintColours(bool shaded, bool monochrome, COLORREF& text, COLORREF& back, bool& background) const
+void CGridCellBase::PrintColours(bool shaded, bool monochrome, COLORREF& text, COLORREF& back, bool& background) const
 {
     text = RGB(0, 0, 0);
     background = false;
@@ -113,134 +141,240 @@ bool CGridCtrl::Print(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(10);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &printer);
-    const int charWidth = std::max(1, metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52);
-    const int charHeight = std::max(1, metrics.height());
-    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int marginWidth = (m_margins[2] + m_margins[3]) * charWidth;
-    int logicalWidth = GetVirtualWidth() + marginWidth;
-    int logicalHeight = static_cast<int>(
-        static_cast<long long>(logicalWidth) * paper.height() / std::max(1, paper.width()));
-    if (m_wysiwygPrinting) {
+    CPrintInfo info;
+    info.paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    info.paper.moveTopLeft(QPoint(0, 0));
+    OnBeginPrinting(painter, info);
+    if (m_print)
+        m_print->monochrome = printer.colorMode() == QPrinter::GrayScale;
+    bool ok = true;
+    for (info.currentPage = 1; info.currentPage <= info.lastPage; ++info.currentPage) {
+        if (info.currentPage > 1 && !printer.newPage()) {
+            ok = false;
+            break;
+        }
+        OnPrint(painter, info);
+    }
+    OnEndPrinting(painter, info);
+    if (!ok) {
+        printer.abort();
+        painter.end();
+        return false;
+    }
+    return painter.end();
+}
+
+void CGridCtrl::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
+{
+    m_print = std::make_unique<PrintLayout>();
+    PrintLayout& layout = *m_print;
+    for (QWidget* w = parentWidget(); w && layout.title.isEmpty(); w = w->parentWidget())
+        layout.title = w->windowTitle();
+    layout.font = QFont(QStringLiteral("Arial"));
+    layout.font.setPixelSize(10);
+    layout.bold = layout.font;
+    layout.bold.setBold(true);
+    QPaintDevice* device = painter.device();
+    const QFontMetrics metrics(layout.font, device);
+    layout.charWidth =
+        std::max(1, metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ")) /
+                        52);
+    layout.charHeight = std::max(1, metrics.height());
+    const QRect paper = info.paper;
+    layout.marginWidth = (m_margins[2] + m_margins[3]) * layout.charWidth;
+    layout.logicalWidth = GetVirtualWidth() + layout.marginWidth;
+    layout.logicalHeight = static_cast<int>(static_cast<long long>(layout.logicalWidth) * paper.height() /
+                                            std::max(1, paper.width()));
+    if (m_wysiwygPrinting && device) {
         // The screen's scale: the paper in screen pixels.
         const int screenX = logicalDpiX(), screenY = logicalDpiY();
-        logicalWidth = static_cast<int>(static_cast<long long>(screenX) * paper.width() /
-                                        std::max(1, printer.logicalDpiX()) * 3 / 4);
-        logicalHeight = static_cast<int>(static_cast<long long>(screenY) * paper.height() /
-                                         std::max(1, printer.logicalDpiY()) * 3 / 4);
+        layout.logicalWidth = static_cast<int>(static_cast<long long>(screenX) * paper.width() /
+                                               std::max(1, device->logicalDpiX()) * 3 / 4);
+        layout.logicalHeight = static_cast<int>(static_cast<long long>(screenY) * paper.height() /
+                                                std::max(1, device->logicalDpiY()) * 3 / 4);
     }
-    const int pageHeight = std::max(1, logicalHeight - GetFixedRowHeight() -
-                                           (m_margins[0] + m_margins[1] + 2 * m_margins[6]) * charHeight);
+    layout.pageHeight = std::max(1, layout.logicalHeight - GetFixedRowHeight() -
+                                        (m_margins[0] + m_margins[1] + 2 * m_margins[6]) * layout.charHeight);
     std::vector<int> heights;
     for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
         heights.push_back(GetRowHeight(r));
-    std::vector<int> starts = PageStarts(heights, pageHeight);
-    if (starts.empty())
-        starts.push_back(0);
+    layout.rowStarts = PageStarts(heights, layout.pageHeight);
+    if (layout.rowStarts.empty())
+        layout.rowStarts.push_back(0);
     // Column pages: only at the screen's scale; otherwise every column fits the paper's width.
-    const int pageWidth = std::max(1, logicalWidth - GetFixedColumnWidth() - marginWidth);
-    std::vector<int> columnStarts{0};
+    layout.pageWidth = std::max(1, layout.logicalWidth - GetFixedColumnWidth() - layout.marginWidth);
+    layout.columnStarts = {0};
     if (m_wysiwygPrinting) {
         std::vector<int> widths;
         for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c)
             widths.push_back(GetColumnWidth(c));
-        columnStarts = PageStarts(widths, pageWidth);
-        if (columnStarts.empty())
-            columnStarts.push_back(0);
+        layout.columnStarts = PageStarts(widths, layout.pageWidth);
+        if (layout.columnStarts.empty())
+            layout.columnStarts.push_back(0);
     }
-    const int columnPages = static_cast<int>(columnStarts.size());
-    const int pages = static_cast<int>(starts.size()) * columnPages;
+    info.lastPage = static_cast<int>(layout.rowStarts.size() * layout.columnStarts.size());
+    info.currentPage = 1;
+}
 
-    QFont bold = font;
-    bold.setBold(true);
+void CGridCtrl::OnEndPrinting(QPainter&, CPrintInfo&)
+{
+    m_print.reset();
+}
 
-    const bool monochrome = printer.colorMode() == QPrinter::GrayScale;
-    const auto printCell = [&](int row, int column, const QRect& rect) {
-        const CGridCell* cell = GetCell(row, column);
-        if (!cell)
-            return;
-        cell->PrintCell(painter, rect, m_shadedPrintOut, monochrome);
-        painter.setPen(QPen(QColor(Qt::black), 0));
-        if (GetGridLines() & GVL_HORZ)
-            painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        if (GetGridLines() & GVL_VERT)
-            painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-    };
+void CGridCtrl::PrintCellWithLines(QPainter& painter, int row, int column, const QRect& rect) const
+{
+    const CGridCellBase* cell = GetCell(row, column);
+    if (!cell)
+        return;
+    cell->PrintCell(painter, row, column, rect, m_shadedPrintOut, m_print && m_print->monochrome);
+    painter.setPen(QPen(QColor(Qt::black), 0));
+    if (GetGridLines() & GVL_HORZ) {
+        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        if (row == 0)
+            painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+    }
+    if (GetGridLines() & GVL_VERT) {
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        if (column == 0)
+            painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+    }
+}
 
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !printer.newPage()) {
-            printer.abort();
-            return false;
+void CGridCtrl::PrintBlock(QPainter& painter, const std::vector<int>& rows, const std::vector<int>& columns,
+                           QPoint origin, int maxHeight, bool frame) const
+{
+    int y = origin.y();
+    int right = origin.x();
+    for (int c : columns)
+        right += GetColumnWidth(c);
+    for (int r : rows) {
+        const int height = std::min(GetRowHeight(r), maxHeight);
+        int x = origin.x();
+        for (int c : columns) {
+            PrintCellWithLines(painter, r, c, QRect(x, y, GetColumnWidth(c), height));
+            x += GetColumnWidth(c);
         }
-        const size_t rowPage = static_cast<size_t>(page / columnPages);
-        const size_t columnPage = static_cast<size_t>(page % columnPages);
-        const int firstColumn = GetFixedColumnCount() + columnStarts[columnPage];
-        const int lastColumn = columnPage + 1 < columnStarts.size()
-                                   ? GetFixedColumnCount() + columnStarts[columnPage + 1]
-                                   : GetColumnCount();
-        // The heading columns at the left of every page, then the page's own columns.
-        std::vector<int> columns;
+        y += height;
+    }
+    if (frame && !rows.empty() && !columns.empty() && GetGridLines() != GVL_NONE) {
+        // The band's outer top and left edges.
+        painter.setPen(QPen(QColor(Qt::black), 0));
+        painter.drawLine(origin.x(), origin.y(), right - 1, origin.y());
+        painter.drawLine(origin.x(), origin.y(), origin.x(), y - 1);
+    }
+}
+
+void CGridCtrl::OnPrint(QPainter& painter, CPrintInfo& info)
+{
+    if (!m_print)
+        return;
+    PrintLayout& layout = *m_print;
+    painter.save();
+    painter.setFont(layout.font);
+    painter.setViewport(info.paper);
+    painter.setWindow(-m_margins[2] * layout.charWidth, 0, layout.logicalWidth, layout.logicalHeight);
+
+    const int columnPages = static_cast<int>(layout.columnStarts.size());
+    const size_t rowPage = static_cast<size_t>((info.currentPage - 1) / columnPages);
+    const size_t columnPage = static_cast<size_t>((info.currentPage - 1) % columnPages);
+    layout.rows.clear();
+    layout.columns.clear();
+    const int firstRow = GetFixedRowCount() + layout.rowStarts[rowPage];
+    const int endRow = rowPage + 1 < layout.rowStarts.size() ? GetFixedRowCount() + layout.rowStarts[rowPage + 1]
+                                                             : GetRowCount();
+    for (int r = firstRow; r < endRow; ++r)
+        layout.rows.push_back(r);
+    const int firstColumn = GetFixedColumnCount() + layout.columnStarts[columnPage];
+    const int endColumn = columnPage + 1 < layout.columnStarts.size()
+                              ? GetFixedColumnCount() + layout.columnStarts[columnPage + 1]
+                              : GetColumnCount();
+    for (int c = firstColumn; c < endColumn; ++c)
+        layout.columns.push_back(c);
+    layout.firstColumnPage = columnPage == 0;
+
+    PrintHeader(painter, info);
+    painter.setFont(layout.font);
+    PrintRowHeadings(painter, info);
+    PrintColumnHeadings(painter, info);
+    // The body: the page's rows under the headings. A row taller than the page has a page of its own and is
+    // scaled down to the page's height there, so that its whole box and its text land on paper.
+    const int top = m_margins[0] * layout.charHeight + m_margins[6] * layout.charHeight + GetFixedRowHeight();
+    painter.setClipRect(QRect(0, top, layout.logicalWidth - layout.marginWidth, layout.pageHeight));
+    PrintBlock(painter, layout.rows, layout.columns, QPoint(GetFixedColumnWidth(), top), layout.pageHeight, false);
+    painter.setClipping(false);
+    PrintFooter(painter, info);
+    painter.restore();
+}
+
+void CGridCtrl::PrintColumnHeadings(QPainter& painter, CPrintInfo&)
+{
+    if (!m_print)
+        return;
+    const PrintLayout& layout = *m_print;
+    std::vector<int> rows, columns;
+    for (int r = 0; r < GetFixedRowCount(); ++r)
+        rows.push_back(r);
+    // The fixed corner on the first column page; further column pages start right of the row headings.
+    if (layout.firstColumnPage)
         for (int c = 0; c < GetFixedColumnCount(); ++c)
             columns.push_back(c);
-        for (int c = firstColumn; c < lastColumn; ++c)
-            columns.push_back(c);
-        const auto printRow = [&](int row, int y, int height) {
-            int x = 0;
-            for (int c : columns) {
-                printCell(row, c, QRect(x, y, GetColumnWidth(c), height));
-                x += GetColumnWidth(c);
-            }
-        };
-        painter.save();
-        painter.setViewport(paper.translated(-paper.topLeft()));
-        painter.setWindow(-m_margins[2] * charWidth, 0, logicalWidth, logicalHeight);
-        const int bandWidth = logicalWidth - marginWidth;
-        // Header.
-        const QRect header(0, 0, bandWidth, m_margins[0] * charHeight);
-        painter.setFont(bold);
-        painter.setPen(Qt::black);
-        painter.drawText(header, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
-        painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QApplication::applicationName());
-        painter.drawLine(header.left(), header.bottom(), header.right(), header.bottom());
-        painter.setFont(font);
-        const int top = header.bottom() + m_margins[6] * charHeight;
-        // Column headings: the fixed rows over the page's columns.
-        int y = top;
-        for (int r = 0; r < GetFixedRowCount(); ++r) {
-            printRow(r, y, GetRowHeight(r));
-            y += GetRowHeight(r);
-        }
-        // Body: the page's rows. A row taller than the page has a page of its own and is scaled down to the page's
-        // height there, so that its whole box and its text land on paper.
-        const int first = GetFixedRowCount() + starts[rowPage];
-        const int last = rowPage + 1 < starts.size() ? GetFixedRowCount() + starts[rowPage + 1] : GetRowCount();
-        painter.setClipRect(QRect(0, y, bandWidth, pageHeight));
-        for (int r = first; r < last; ++r) {
-            const int height = std::min(GetRowHeight(r), pageHeight);
-            printRow(r, y, height);
-            y += height;
-        }
-        painter.setClipping(false);
-        // Footer.
-        const QRect footer(0, logicalHeight - m_margins[1] * charHeight, bandWidth, m_margins[1] * charHeight);
-        painter.setFont(bold);
-        painter.drawLine(footer.left(), footer.top(), footer.right(), footer.top());
-        std::string pageText = GridString(IDS_GRID_PAGE_OF);
-        char buffer[128];
-        std::snprintf(buffer, sizeof buffer, pageText.c_str(), page + 1, pages);
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(buffer));
-        const std::time_t now = std::time(nullptr);
-        char date[128] = "";
-        if (const std::tm* local = std::localtime(&now))
-            std::strftime(date, sizeof date, "%c", local);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(date));
-        painter.restore();
-    }
-    return painter.end();
+    columns.insert(columns.end(), layout.columns.begin(), layout.columns.end());
+    const int top = (m_margins[0] + m_margins[6]) * layout.charHeight;
+    PrintBlock(painter, rows, columns, QPoint(layout.firstColumnPage ? 0 : GetFixedColumnWidth(), top),
+               std::numeric_limits<int>::max(), true);
+}
+
+void CGridCtrl::PrintRowHeadings(QPainter& painter, CPrintInfo&)
+{
+    if (!m_print)
+        return;
+    const PrintLayout& layout = *m_print;
+    std::vector<int> columns;
+    for (int c = 0; c < GetFixedColumnCount(); ++c)
+        columns.push_back(c);
+    const int top = (m_margins[0] + m_margins[6]) * layout.charHeight + GetFixedRowHeight();
+    painter.save();
+    painter.setClipRect(QRect(0, top, GetFixedColumnWidth() + 1, layout.pageHeight));
+    PrintBlock(painter, layout.rows, columns, QPoint(0, top), layout.pageHeight, true);
+    painter.restore();
+}
+
+void CGridCtrl::PrintHeader(QPainter& painter, CPrintInfo&)
+{
+    if (!m_print)
+        return;
+    const PrintLayout& layout = *m_print;
+    const QRect header(0, 0, layout.logicalWidth - layout.marginWidth, m_margins[0] * layout.charHeight);
+    painter.save();
+    painter.setFont(layout.bold);
+    painter.setPen(Qt::black);
+    painter.drawText(header, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, layout.title);
+    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QApplication::applicationName());
+    painter.drawLine(header.left(), header.bottom(), header.right(), header.bottom());
+    painter.restore();
+}
+
+void CGridCtrl::PrintFooter(QPainter& painter, CPrintInfo& info)
+{
+    if (!m_print)
+        return;
+    const PrintLayout& layout = *m_print;
+    const QRect footer(0, layout.logicalHeight - m_margins[1] * layout.charHeight,
+                       layout.logicalWidth - layout.marginWidth, m_margins[1] * layout.charHeight);
+    painter.save();
+    painter.setFont(layout.bold);
+    painter.setPen(Qt::black);
+    painter.drawLine(footer.left(), footer.top(), footer.right(), footer.top());
+    const std::string pageText = GridString(IDS_GRID_PAGE_OF);
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pageText.c_str(), info.currentPage, info.lastPage);
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(buffer));
+    const std::time_t now = std::time(nullptr);
+    char date[128] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(date, sizeof date, "%c", local);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(date));
+    painter.restore();
 }
 
 }  // namespace gridctrl

@@ -62,7 +62,7 @@ TEST(GridCellTypes, CellsAreMadeOfTheClassGivenAndKeepTheirPropertiesWhenItChang
         EXPECT_FALSE(grid.SetCellType(row, column, CGridModel::CellType<TaggedCell>()));
     EXPECT_FALSE(grid.SetCellType(1, 1, nullptr));
     // A factory that makes nothing leaves no hole.
-    grid.SetDefaultCellType([] { return std::unique_ptr<CGridCell>(); });
+    grid.SetDefaultCellType([] { return std::unique_ptr<CGridCellBase>(); });
     grid.SetColumnCount(4);
     EXPECT_NE(grid.GetCell(1, 3), nullptr);
 }
@@ -109,7 +109,7 @@ TEST(GridCellTypes, FontsFallBackToTheDefaultCellWhichMeasuresItsSizesOnIt)
 
     // Extents: text + 4 margins wide, text + 2 margins high; vertical text swaps them.
     grid.SetItemFont(1, 1, &big);
-    CGridCell* cell = grid.GetCell(1, 1);
+    CGridCellBase* cell = grid.GetCell(1, 1);
     cell->SetMargin(2);
     cell->SetText("Wide text");
     CFont bigObject;
@@ -157,9 +157,9 @@ TEST(GridCellTypes, VirtualModeAsksTheCallbackAndStoresNoCells)
     EXPECT_EQ(lastState, GVIS_FIXED | GVIS_FIXEDROW);
 
     // One temporary cell, refilled by every read.
-    CGridCell* first = grid.GetCell(2, 2);
+    CGridCellBase* first = grid.GetCell(2, 2);
     EXPECT_EQ(first->EffectiveBackColor(), RGB(9, 9, 9));
-    CGridCell* second = grid.GetCell(3, 4);
+    CGridCellBase* second = grid.GetCell(3, 4);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetText(), "r3c4");
     EXPECT_EQ(first->GetBackColor(), grid.GetDefaultCell(false, false).GetBackColor());
@@ -235,7 +235,7 @@ TEST(GridCellTypes, PrintColours)
                           Case{"own background", 1, RGB(200, 100, 50), RGB(1, 2, 3), true, true, RGB(200, 100, 50),
                                true},
                           Case{"heading", 0, CLR_DEFAULT, CLR_DEFAULT, true, false, RGB(0, 0, 0), true}}) {
-        CGridCell* cell = grid.GetCell(c.row, 1);
+        CGridCellBase* cell = grid.GetCell(c.row, 1);
         cell->SetTextColor(c.text);
         cell->SetBackColor(c.back);
         COLORREF text = 0, back = 0;

@@ -194,6 +194,7 @@ TEST_F(GridCtrlTest, ExpandColumnsToFitSpreadsTheSpareWidth)
 TEST_F(GridCtrlTest, PrintsPagesToPdfIncludingARowTallerThanAPage)
 {
     m_grid->SetRowHeight(4, 2000);
+    m_grid->SetColumnWidth(1, 80);  // room for the whole word: a narrower cell ends its text in "..."
     m_grid->SetItemText(4, 1, "TALLROW");
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "gridctrl_print.pdf";
     QPrinter printer(QPrinter::HighResolution);
@@ -397,6 +398,7 @@ TEST_F(GridCtrlTest, WysiwygPrintingAddsColumnPages)
         m_grid->SetItemText(1, c, "C" + std::to_string(c));
     }
     m_grid->SetItemText(1, 0, "HEAD1");
+    m_grid->SetColumnWidth(0, 80);  // room for the whole heading: a narrower cell ends its text in "..."
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "gridctrl_wysiwyg.pdf";
     const auto print = [&] {
         QPrinter printer(QPrinter::HighResolution);
