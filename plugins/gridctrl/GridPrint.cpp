@@ -227,16 +227,18 @@ void CGridCtrl::PrintCellWithLines(QPainter& painter, int row, int column, const
     if (!cell)
         return;
     cell->PrintCell(painter, row, column, rect, m_shadedPrintOut, m_print && m_print->monochrome);
+    // Each line runs on to where the next cell begins, so that lines of neighbouring cells meet when the page is
+    // scaled up to the paper.
     painter.setPen(QPen(QColor(Qt::black), 0));
     if (GetGridLines() & GVL_HORZ) {
-        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        painter.drawLine(rect.left(), rect.bottom(), rect.right() + 1, rect.bottom());
         if (row == 0)
-            painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+            painter.drawLine(rect.left(), rect.top(), rect.right() + 1, rect.top());
     }
     if (GetGridLines() & GVL_VERT) {
-        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom() + 1);
         if (column == 0)
-            painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+            painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom() + 1);
     }
 }
 
@@ -257,10 +259,11 @@ void CGridCtrl::PrintBlock(QPainter& painter, const std::vector<int>& rows, cons
         y += height;
     }
     if (frame && !rows.empty() && !columns.empty() && GetGridLines() != GVL_NONE) {
-        // The band's outer top and left edges.
+        // The band's outer left edge, and its top edge unless the heading rows' bottom line is right above it.
         painter.setPen(QPen(QColor(Qt::black), 0));
-        painter.drawLine(origin.x(), origin.y(), right - 1, origin.y());
-        painter.drawLine(origin.x(), origin.y(), origin.x(), y - 1);
+        if (rows.front() < GetFixedRowCount() || GetFixedRowCount() == 0)
+            painter.drawLine(origin.x(), origin.y(), right, origin.y());
+        painter.drawLine(origin.x(), origin.y(), origin.x(), y);
     }
 }
 
@@ -299,7 +302,7 @@ void CGridCtrl::OnPrint(QPainter& painter, CPrintInfo& info)
     // The body: the page's rows under the headings. A row taller than the page has a page of its own and is
     // scaled down to the page's height there, so that its whole box and its text land on paper.
     const int top = m_margins[0] * layout.charHeight + m_margins[6] * layout.charHeight + GetFixedRowHeight();
-    painter.setClipRect(QRect(0, top, layout.logicalWidth - layout.marginWidth, layout.pageHeight));
+    painter.setClipRect(QRect(0, top, layout.logicalWidth - layout.marginWidth + 1, layout.pageHeight + 1));
     PrintBlock(painter, layout.rows, layout.columns, QPoint(GetFixedColumnWidth(), top), layout.pageHeight, false);
     painter.setClipping(false);
     PrintFooter(painter, info);
@@ -334,7 +337,8 @@ void CGridCtrl::PrintRowHeadings(QPainter& painter, CPrintInfo&)
         columns.push_back(c);
     const int top = (m_margins[0] + m_margins[6]) * layout.charHeight + GetFixedRowHeight();
     painter.save();
-    painter.setClipRect(QRect(0, top, GetFixedColumnWidth() + 1, layout.pageHeight));
+    // The clip reaches a unit past the band, so that scaling never rounds its left line away.
+    painter.setClipRect(QRect(-1, top, GetFixedColumnWidth() + 2, layout.pageHeight + 1));
     PrintBlock(painter, layout.rows, columns, QPoint(0, top), layout.pageHeight, true);
     painter.restore();
 }
