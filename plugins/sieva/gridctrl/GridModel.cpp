@@ -158,13 +158,13 @@ CGridCellBase* CGridModel::VirtualCell(int row, int column) const
         item.font = *font;
     item.margin = fallback.GetMargin();
     item.state = 0;
-    if (m_enableSelection && m_selected.count({row, column}))
+    if (m_enableSelection && m_selection.Contains(row, column))
         item.state |= GVIS_SELECTED;
     if (fixedRow)
         item.state |= GVIS_FIXED | GVIS_FIXEDROW;
     if (fixedColumn)
         item.state |= GVIS_FIXED | GVIS_FIXEDCOL;
-    if (m_focus == CGridCellId{row, column})
+    if (m_selection.Focus() == CGridCellId{row, column})
         item.state |= GVIS_FOCUSED;
     if (m_callback) {
         m_callback(item);
@@ -193,11 +193,11 @@ void CGridModel::DestroyCell(int row, int column)
     m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)].reset();
 }
 
-bool CGridModel::ResizeVirtual(std::vector<int>& sizes, int& count, int wanted, int size)
+bool CGridModel::ResizeVirtual(CGridHeaderSizes& sizes, int& count, int wanted, int size)
 {
     // Only sizes are kept; the cells come from the callback.
     try {
-        sizes.resize(static_cast<size_t>(wanted), size);
+        sizes.Resize(wanted, size);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return false;
@@ -216,7 +216,7 @@ bool CGridModel::SetRowCount(int rows)
         return true;
     if (rows < m_fixedRows)
         m_fixedRows = rows;
-    if (m_focus.row >= rows)
+    if (m_selection.Focus().row >= rows)
         SetFocusCell({});
     if (m_virtual)
         return ResizeVirtual(m_rowHeights, m_rows, rows, m_defaults[kNormal].GetHeight());
@@ -225,7 +225,7 @@ bool CGridModel::SetRowCount(int rows)
             for (int c = 0; c < m_columns; ++c)
                 DestroyCell(r, c);
         m_cells.resize(static_cast<size_t>(rows));
-        m_rowHeights.resize(static_cast<size_t>(rows));
+        m_rowHeights.Resize(rows);
         m_rows = rows;
     }
     bool grown = true;
@@ -233,13 +233,13 @@ bool CGridModel::SetRowCount(int rows)
         const int height = m_defaults[kNormal].GetHeight();
         while (m_rows < rows) {
             auto row = MakeRow(m_rows);
-            m_rowHeights.push_back(height);
+            m_rowHeights.Append(height);
             m_cells.push_back(std::move(row));
             ++m_rows;
         }
     } catch (const std::bad_alloc&) {
         // The rows made so far stay; the caller learns that the count was not reached.
-        m_rowHeights.resize(static_cast<size_t>(m_rows));
+        m_rowHeights.Resize(m_rows);
         ReportOutOfMemory();
         grown = false;
     }
@@ -256,7 +256,7 @@ bool CGridModel::SetColumnCount(int columns)
         return true;
     if (columns < m_fixedColumns)
         m_fixedColumns = columns;
-    if (m_focus.col >= columns)
+    if (m_selection.Focus().col >= columns)
         SetFocusCell({});
     if (m_virtual)
         return ResizeVirtual(m_columnWidths, m_columns, columns, m_defaults[kFixedColumn].GetWidth());
@@ -266,7 +266,7 @@ bool CGridModel::SetColumnCount(int columns)
                 DestroyCell(r, c);
             m_cells[static_cast<size_t>(r)].resize(static_cast<size_t>(columns));
         }
-        m_columnWidths.resize(static_cast<size_t>(columns));
+        m_columnWidths.Resize(columns);
         m_columns = columns;
     }
     bool grown = true;
@@ -278,12 +278,12 @@ bool CGridModel::SetColumnCount(int columns)
             column.reserve(static_cast<size_t>(m_rows));
             for (int r = 0; r < m_rows; ++r)
                 column.push_back(CreateCell(r, m_columns));
-            m_columnWidths.reserve(m_columnWidths.size() + 1);
+            m_columnWidths.Reserve(m_columnWidths.Count() + 1);
             for (auto& row : m_cells)
                 row.reserve(row.size() + 1);
             for (int r = 0; r < m_rows; ++r)
                 m_cells[static_cast<size_t>(r)].push_back(std::move(column[static_cast<size_t>(r)]));
-            m_columnWidths.push_back(width);
+            m_columnWidths.Append(width);
             ++m_columns;
         }
     } catch (const std::bad_alloc&) {
@@ -359,19 +359,19 @@ bool CGridModel::SetFixedColumnCount(int fixedColumns)
 
 int CGridModel::GetRowHeight(int row) const
 {
-    return row >= 0 && row < m_rows ? m_rowHeights[static_cast<size_t>(row)] : -1;
+    return row < m_rows ? m_rowHeights.Get(row) : -1;
 }
 
 int CGridModel::GetColumnWidth(int column) const
 {
-    return column >= 0 && column < m_columns ? m_columnWidths[static_cast<size_t>(column)] : -1;
+    return column < m_columns ? m_columnWidths.Get(column) : -1;
 }
 
 bool CGridModel::SetRowHeight(int row, int height)
 {
     if (row < 0 || row >= m_rows || height < 0)
         return false;
-    m_rowHeights[static_cast<size_t>(row)] = height;
+    m_rowHeights.Set(row, height);
     OnGridChanged(true);
     return true;
 }
@@ -380,41 +380,29 @@ bool CGridModel::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_columns || width < 0)
         return false;
-    m_columnWidths[static_cast<size_t>(column)] = width;
+    m_columnWidths.Set(column, width);
     OnGridChanged(true);
     return true;
 }
 
 int CGridModel::GetFixedRowHeight() const
 {
-    int sum = 0;
-    for (int r = 0; r < m_fixedRows; ++r)
-        sum += GetRowHeight(r);
-    return sum;
+    return m_rowHeights.Sum(0, m_fixedRows);
 }
 
 int CGridModel::GetFixedColumnWidth() const
 {
-    int sum = 0;
-    for (int c = 0; c < m_fixedColumns; ++c)
-        sum += GetColumnWidth(c);
-    return sum;
+    return m_columnWidths.Sum(0, m_fixedColumns);
 }
 
 int CGridModel::GetVirtualHeight() const
 {
-    int sum = 0;
-    for (int h : m_rowHeights)
-        sum += h;
-    return sum;
+    return m_rowHeights.Total();
 }
 
 int CGridModel::GetVirtualWidth() const
 {
-    int sum = 0;
-    for (int w : m_columnWidths)
-        sum += w;
-    return sum;
+    return m_columnWidths.Total();
 }
 
 SIZE CGridModel::GetTextExtent(int row, int column, const std::string& text) const
@@ -467,7 +455,8 @@ void CGridModel::AutoSize(int style)
     if (style == 0)
         style = m_autoSizeStyle;
     const auto counts = [&](int row) { return (style & (row < m_fixedRows ? GVS_HEADER : GVS_DATA)) != 0; };
-    std::vector<int> widths(m_columnWidths.size(), 0), heights(m_rowHeights.size(), 0);
+    std::vector<int> widths(static_cast<size_t>(m_columnWidths.Count()), 0),
+        heights(static_cast<size_t>(m_rowHeights.Count()), 0);
     CMeasureDC& dc = CMeasureDC::ThisThread();
     for (int r = 0; r < m_rows; ++r) {
         const bool hiddenRow = GetRowHeight(r) == 0;
@@ -484,8 +473,8 @@ void CGridModel::AutoSize(int style)
             }
         }
     }
-    m_columnWidths = std::move(widths);
-    m_rowHeights = std::move(heights);
+    m_columnWidths.Assign(std::move(widths));
+    m_rowHeights.Assign(std::move(heights));
     OnGridChanged(true);
 }
 
@@ -504,7 +493,7 @@ int CGridModel::InsertColumn(const std::string& heading, uint32_t format, int po
         std::vector<std::unique_ptr<CGridCellBase>> column;
         for (int r = 0; r < m_rows; ++r)
             column.push_back(CreateCell(r, position));
-        m_columnWidths.insert(m_columnWidths.begin() + position, m_defaults[kNormal].GetWidth());
+        m_columnWidths.Insert(position, m_defaults[kNormal].GetWidth());
         for (int r = 0; r < m_rows; ++r) {
             auto& row = m_cells[static_cast<size_t>(r)];
             row.insert(row.begin() + position, std::move(column[static_cast<size_t>(r)]));
@@ -518,7 +507,7 @@ int CGridModel::InsertColumn(const std::string& heading, uint32_t format, int po
     for (int r = 0; r < m_rows; ++r)
         GetCell(r, position)->SetFormat(format);
     // As wide as its heading.
-    m_columnWidths[static_cast<size_t>(position)] = static_cast<int>(GetTextExtent(0, position, heading).cx);
+    m_columnWidths.Set(position, static_cast<int>(GetTextExtent(0, position, heading).cx));
     SetModified();
     OnGridChanged(true);
     return position;
@@ -538,7 +527,7 @@ int CGridModel::InsertRow(const std::string& heading, int position)
     try {
         auto row = MakeRow(position);
         m_cells.insert(m_cells.begin() + position, std::move(row));
-        m_rowHeights.insert(m_rowHeights.begin() + position, m_defaults[kFixedRow].GetHeight());
+        m_rowHeights.Insert(position, m_defaults[kFixedRow].GetHeight());
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return -1;
@@ -547,7 +536,7 @@ int CGridModel::InsertRow(const std::string& heading, int position)
     SetItemText(position, 0, heading);
     // As high as its heading; a row without one takes the headings' default height.
     if (!heading.empty())
-        m_rowHeights[static_cast<size_t>(position)] = static_cast<int>(GetTextExtent(position, 0, heading).cy);
+        m_rowHeights.Set(position, static_cast<int>(GetTextExtent(position, 0, heading).cy));
     SetModified();
     OnGridChanged(true);
     return position;
@@ -563,7 +552,7 @@ bool CGridModel::DeleteColumn(int column)
         auto& row = m_cells[static_cast<size_t>(r)];
         row.erase(row.begin() + column);
     }
-    m_columnWidths.erase(m_columnWidths.begin() + column);
+    m_columnWidths.Remove(column);
     --m_columns;
     if (column < m_fixedColumns)
         --m_fixedColumns;
@@ -582,7 +571,7 @@ bool CGridModel::DeleteRow(int row)
             DestroyCell(row, c);
         m_cells.erase(m_cells.begin() + row);
     }
-    m_rowHeights.erase(m_rowHeights.begin() + row);
+    m_rowHeights.Remove(row);
     --m_rows;
     if (row < m_fixedRows)
         --m_fixedRows;
@@ -601,11 +590,11 @@ void CGridModel::DeleteNonFixedRows()
 void CGridModel::DeleteAllItems()
 {
     ResetSelectedRange();
-    m_selected.clear();
+    m_selection.Clear();
     m_cells.clear();
-    m_rowHeights.clear();
-    m_columnWidths.clear();
-    m_focus = {};
+    m_rowHeights.Clear();
+    m_columnWidths.Clear();
+    m_selection.SetFocus({});
     m_rows = m_columns = m_fixedRows = m_fixedColumns = 0;
     SetModified();
     OnGridChanged(true);
@@ -701,16 +690,15 @@ intptr_t CGridModel::GetItemData(int row, int column) const
 
 bool CGridModel::SetItemState(int row, int column, uint32_t state)
 {
-    const std::pair key{row, column};
     if (m_virtual) {
         // Only the selection is kept for cells that are not stored.
         if (!IsValid(row, column))
             return false;
-        const bool was = m_selected.count(key) > 0;
+        const bool was = m_selection.Contains(row, column);
         if (state & GVIS_SELECTED)
-            m_selected.insert(key);
+            m_selection.Add(row, column);
         else
-            m_selected.erase(key);
+            m_selection.Remove(row, column);
         if (was != ((state & GVIS_SELECTED) != 0))
             OnCellChanged(row, column);
         return false;
@@ -719,9 +707,9 @@ bool CGridModel::SetItemState(int row, int column, uint32_t state)
     if (!cell)
         return false;
     if (cell->IsSelected() && !(state & GVIS_SELECTED))
-        m_selected.erase(key);
+        m_selection.Remove(row, column);
     else if (!cell->IsSelected() && (state & GVIS_SELECTED))
-        m_selected.insert(key);
+        m_selection.Add(row, column);
     const uint32_t before = cell->GetState();
     cell->SetState(state);
     if (cell->GetState() != before)
@@ -738,7 +726,7 @@ uint32_t CGridModel::GetItemState(int row, int column) const
             state |= GVIS_FIXED | GVIS_FIXEDROW;
         if (column < m_fixedColumns)
             state |= GVIS_FIXED | GVIS_FIXEDCOL;
-        if (m_focus == CGridCellId{row, column})
+        if (m_selection.Focus() == CGridCellId{row, column})
             state |= GVIS_FOCUSED;
         return state;
     }
@@ -837,7 +825,7 @@ bool CGridModel::IsCellEditable(int row, int column) const
 bool CGridModel::IsCellSelected(int row, int column) const
 {
     if (m_virtual)
-        return m_enableSelection && m_selected.count({row, column}) > 0;
+        return m_enableSelection && m_selection.Contains(row, column);
     const CGridCellBase* cell = GetCell(row, column);
     return m_enableSelection && cell && cell->IsSelected();
 }

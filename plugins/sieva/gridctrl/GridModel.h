@@ -8,6 +8,8 @@
 #pragma once
 
 #include "gridctrl/GridCell.h"
+#include "gridctrl/GridHeaderSizes.h"
+#include "gridctrl/GridSelection.h"
 
 #include <QImage>
 
@@ -194,15 +196,20 @@ public:
     bool SelectRange(const CGridCellRange& range, bool select = true);
     // Remembers the current selection so that the next selections add to it; Forget drops it.
     void KeepSelection();
-    void ForgetKeptSelection() { m_kept.clear(); }
+    void ForgetKeptSelection() { m_selection.Forget(); }
     void SelectAllCells();
     void ResetSelectedRange();
     // The smallest range holding every selected cell; all -1 when none.
     CGridCellRange GetSelectedCellRange() const;
     CGridCellId SetFocusCell(CGridCellId cell);
-    CGridCellId GetFocusCell() const { return m_focus; }
-    CGridCellId GetSelectionStart() const { return m_selectionStart; }
-    void SetSelectionStart(CGridCellId cell) { m_selectionStart = cell; }
+    CGridCellId GetFocusCell() const { return m_selection.Focus(); }
+    CGridCellId GetSelectionStart() const { return m_selection.Start(); }
+    void SetSelectionStart(CGridCellId cell) { m_selection.SetStart(cell); }
+    // The selection as an object of its own (selected cells, kept cells, focus, anchor).
+    const CGridSelection& Selection() const { return m_selection; }
+    // The row heights and column widths.
+    const CGridHeaderSizes& RowHeights() const { return m_rowHeights; }
+    const CGridHeaderSizes& ColumnWidths() const { return m_columnWidths; }
 
     // --- Sorting ---
     bool SortRowsByText(int column, bool ascending);
@@ -255,22 +262,18 @@ private:
     bool SortRows(int column, bool ascending, const RowCompare& compare);
     bool SortRange(int column, int low, int high, const RowCompare& compare, bool ascending);
     CGridCellBase* VirtualCell(int row, int column) const;
-    bool ResizeVirtual(std::vector<int>& sizes, int& count, int wanted, int size);
+    bool ResizeVirtual(CGridHeaderSizes& sizes, int& count, int wanted, int size);
 
     int m_rows = 0;
     int m_columns = 0;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;
-    std::vector<int> m_rowHeights;
-    std::vector<int> m_columnWidths;
+    CGridHeaderSizes m_rowHeights;
+    CGridHeaderSizes m_columnWidths;
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;
     CGridDefaultCell m_defaults[4];  // normal, fixed column, fixed row, fixed corner
 
-    // Keys are full (row, column) pairs, so large grids do not alias.
-    std::set<std::pair<int, int>> m_selected;
-    std::set<std::pair<int, int>> m_kept;
-    CGridCellId m_focus;
-    CGridCellId m_selectionStart;
+    CGridSelection m_selection;
 
     bool m_editable = true;
     bool m_modified = false;

@@ -59,13 +59,13 @@ bool CGridModel::SelectRange(const CGridCellRange& requested, bool select)
     if (range.maxCol >= 0)
         range.maxCol = std::max(range.maxCol, m_fixedColumns);
     if (select) {
-        for (const auto& [r, c] : std::set<std::pair<int, int>>(m_selected))
+        for (const auto& [r, c] : CGridSelection::Cells(m_selection.Selected()))
             SetItemState(r, c, GetItemState(r, c) & ~GVIS_SELECTED);
-        m_selected.clear();
+        m_selection.Clear();
         // A Ctrl+click keeps what was selected before it.
         const bool allGiven = range.minRow >= 0 && range.minCol >= 0 && range.maxRow >= 0 && range.maxCol >= 0;
         if (!(m_listMode && m_singleRow) && allGiven)
-            for (const auto& [r, c] : m_kept)
+            for (const auto& [r, c] : m_selection.Kept())
                 if (IsValid(r, c))
                     SetItemState(r, c, GetItemState(r, c) | GVIS_SELECTED);
     }
@@ -87,34 +87,25 @@ void CGridModel::SelectAllCells()
 
 void CGridModel::KeepSelection()
 {
-    m_kept = m_selected;
+    m_selection.Keep();
 }
 
 void CGridModel::ResetSelectedRange()
 {
-    m_kept.clear();
+    m_selection.Forget();
     SelectRange({}, true);
     SetFocusCell({});
 }
 
 CGridCellRange CGridModel::GetSelectedCellRange() const
 {
-    if (m_selected.empty())
-        return {};
-    CGridCellRange range{m_rows, m_columns, 0, 0};
-    for (const auto& [r, c] : m_selected) {
-        range.minRow = std::min(range.minRow, r);
-        range.minCol = std::min(range.minCol, c);
-        range.maxRow = std::max(range.maxRow, r);
-        range.maxCol = std::max(range.maxCol, c);
-    }
-    return range;
+    return m_selection.Bounds();
 }
 
 CGridCellId CGridModel::SetFocusCell(CGridCellId cell)
 {
-    const CGridCellId previous = m_focus;
-    if (cell == m_focus)
+    const CGridCellId previous = m_selection.Focus();
+    if (cell == m_selection.Focus())
         return previous;
     if (cell.row != -1)
         cell.row = std::max(cell.row, m_fixedRows);
@@ -131,13 +122,13 @@ CGridCellId CGridModel::SetFocusCell(CGridCellId cell)
             for (int c = 0; c < m_fixedColumns; ++c)
                 OnCellChanged(at.row, c);
     };
-    if (CGridCellBase* old = GetCell(m_focus.row, m_focus.col)) {
-        OnNotify(GVN_ITEMCHANGING, m_focus.row, m_focus.col);
+    if (CGridCellBase* old = GetCell(m_selection.Focus().row, m_selection.Focus().col)) {
+        OnNotify(GVN_ITEMCHANGING, m_selection.Focus().row, m_selection.Focus().col);
         old->SetState(old->GetState() & ~GVIS_FOCUSED);
-        OnCellChanged(m_focus.row, m_focus.col);
-        headings(m_focus, cell);
+        OnCellChanged(m_selection.Focus().row, m_selection.Focus().col);
+        headings(m_selection.Focus(), cell);
     }
-    m_focus = cell;
+    m_selection.SetFocus(cell);
     if (CGridCellBase* now = GetCell(cell.row, cell.col)) {
         now->SetState(now->GetState() | GVIS_FOCUSED);
         OnCellChanged(cell.row, cell.col);

@@ -97,7 +97,7 @@ bool CGridModel::SortRange(int column, int low, int high, const RowCompare& comp
         if (lo <= hi) {
             if (compare(lo, *GetCell(hi, column)) != 0) {
                 std::swap(m_cells[static_cast<size_t>(lo)], m_cells[static_cast<size_t>(hi)]);
-                std::swap(m_rowHeights[static_cast<size_t>(lo)], m_rowHeights[static_cast<size_t>(hi)]);
+                m_rowHeights.Swap(lo, hi);
             }
             ++lo;
             --hi;
@@ -163,7 +163,7 @@ void CGridModel::ClearSelectedText()
 {
     if (!m_editable)
         return;
-    for (const auto& [r, c] : std::set<std::pair<int, int>>(m_selected))
+    for (const auto& [r, c] : CGridSelection::Cells(m_selection.Selected()))
         if (IsCellEditable(r, c) && GetRowHeight(r) > 0 && GetColumnWidth(c) > 0) {
             OnNotify(GVN_BEGINLABELEDIT, r, c);
             SetItemText(r, c, {});
