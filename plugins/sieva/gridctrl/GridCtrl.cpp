@@ -20,9 +20,10 @@ COLORREF FromQColor(const QColor& colour)
 }  // namespace
 
 CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
-    : QAbstractScrollArea(parent), CGridModel(rows, columns, fixedRows, fixedColumns)
+    : QAbstractScrollArea(parent), m_model(rows, columns, fixedRows, fixedColumns)
 {
-    SetEditHost(this);
+    m_model.SetObserver(this);
+    m_model.SetEditHost(this);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -96,7 +97,8 @@ void CGridCtrl::changeEvent(QEvent* event)
 
 CGridCtrl::~CGridCtrl()
 {
-    SetEditHost(nullptr);
+    m_model.SetObserver(nullptr);
+    m_model.SetEditHost(nullptr);
     if (m_editor)
         m_editor->blockSignals(true);
     delete m_editor.data();

@@ -50,12 +50,186 @@ struct CPrintInfo
     QRect paper;
 };
 
-class CGridCtrl : public QAbstractScrollArea, public CGridModel, private CGridEditHost
+class CGridCtrl : public QAbstractScrollArea, private CGridEditHost, private CGridModelObserver
 {
 public:
     explicit CGridCtrl(int rows = 0, int columns = 0, int fixedRows = 0, int fixedColumns = 0,
                        QWidget* parent = nullptr);
     ~CGridCtrl() override;
+
+    // The cells, sizes, selection and text the control shows: a model of its own, held as a view holds its model.
+    CGridModel& GetModel() { return m_model; }
+    const CGridModel& GetModel() const { return m_model; }
+
+    // ===== The model's operations, as the control offers them (see GridModel.h) =====
+
+    // --- Counts and sizes ---
+    int GetRowCount() const { return m_model.GetRowCount(); }
+    int GetColumnCount() const { return m_model.GetColumnCount(); }
+    int GetFixedRowCount() const { return m_model.GetFixedRowCount(); }
+    int GetFixedColumnCount() const { return m_model.GetFixedColumnCount(); }
+    bool SetRowCount(int rows) { return m_model.SetRowCount(rows); }
+    bool SetColumnCount(int columns) { return m_model.SetColumnCount(columns); }
+    bool SetFixedRowCount(int fixedRows) { return m_model.SetFixedRowCount(fixedRows); }
+    bool SetFixedColumnCount(int fixedColumns) { return m_model.SetFixedColumnCount(fixedColumns); }
+    int GetRowHeight(int row) const { return m_model.GetRowHeight(row); }
+    int GetColumnWidth(int column) const { return m_model.GetColumnWidth(column); }
+    bool SetRowHeight(int row, int height) { return m_model.SetRowHeight(row, height); }
+    bool SetColumnWidth(int column, int width) { return m_model.SetColumnWidth(column, width); }
+    int GetFixedRowHeight() const { return m_model.GetFixedRowHeight(); }
+    int GetFixedColumnWidth() const { return m_model.GetFixedColumnWidth(); }
+    int GetVirtualHeight() const { return m_model.GetVirtualHeight(); }
+    int GetVirtualWidth() const { return m_model.GetVirtualWidth(); }
+    void AutoSizeColumn(int column, int style = 0) { m_model.AutoSizeColumn(column, style); }
+    void AutoSizeRow(int row) { m_model.AutoSizeRow(row); }
+    void AutoSizeColumns(int style = 0) { m_model.AutoSizeColumns(style); }
+    void AutoSize(int style = 0) { m_model.AutoSize(style); }
+    SIZE GetTextExtent(int row, int column, const std::string& text) const
+        { return m_model.GetTextExtent(row, column, text); }
+
+    // --- Rows and columns ---
+    int InsertColumn(const std::string& heading, uint32_t format = 0x25, int position = -1)
+        { return m_model.InsertColumn(heading, format, position); }
+    int InsertRow(const std::string& heading, int position = -1) { return m_model.InsertRow(heading, position); }
+    bool DeleteColumn(int column) { return m_model.DeleteColumn(column); }
+    bool DeleteRow(int row) { return m_model.DeleteRow(row); }
+    void DeleteNonFixedRows() { m_model.DeleteNonFixedRows(); }
+    void DeleteAllItems() { m_model.DeleteAllItems(); }
+
+    // --- Cells ---
+    CGridCellBase* GetCell(int row, int column) const { return m_model.GetCell(row, column); }
+    bool IsValid(int row, int column) const { return m_model.IsValid(row, column); }
+    bool IsValid(const CGridCellId& cell) const { return m_model.IsValid(cell); }
+    bool IsValid(const CGridCellRange& range) const { return m_model.IsValid(range); }
+    CGridCellRange GetCellRange() const { return m_model.GetCellRange(); }
+    bool GetItem(CGridItemInfo& item) const { return m_model.GetItem(item); }
+    bool SetItem(const CGridItemInfo& item) { return m_model.SetItem(item); }
+    std::string GetItemText(int row, int column) const { return m_model.GetItemText(row, column); }
+    bool SetItemText(int row, int column, std::string text)
+        { return m_model.SetItemText(row, column, std::move(text)); }
+    bool SetItemData(int row, int column, intptr_t data) { return m_model.SetItemData(row, column, data); }
+    intptr_t GetItemData(int row, int column) const { return m_model.GetItemData(row, column); }
+    bool SetItemState(int row, int column, uint32_t state) { return m_model.SetItemState(row, column, state); }
+    uint32_t GetItemState(int row, int column) const { return m_model.GetItemState(row, column); }
+    bool SetItemFormat(int row, int column, uint32_t format) { return m_model.SetItemFormat(row, column, format); }
+    uint32_t GetItemFormat(int row, int column) const { return m_model.GetItemFormat(row, column); }
+    bool SetItemBkColour(int row, int column, COLORREF colour) { return m_model.SetItemBkColour(row, column, colour); }
+    bool SetItemFgColour(int row, int column, COLORREF colour) { return m_model.SetItemFgColour(row, column, colour); }
+    COLORREF GetItemBkColour(int row, int column) const { return m_model.GetItemBkColour(row, column); }
+    COLORREF GetItemFgColour(int row, int column) const { return m_model.GetItemFgColour(row, column); }
+    bool SetItemImage(int row, int column, int image) { return m_model.SetItemImage(row, column, image); }
+    int GetItemImage(int row, int column) const { return m_model.GetItemImage(row, column); }
+    bool SetItemFont(int row, int column, const LOGFONTA* font) { return m_model.SetItemFont(row, column, font); }
+    const LOGFONTA* GetItemFont(int row, int column) const { return m_model.GetItemFont(row, column); }
+    bool IsCellFixed(int row, int column) const { return m_model.IsCellFixed(row, column); }
+    bool IsCellEditable(int row, int column) const { return m_model.IsCellEditable(row, column); }
+    bool IsCellSelected(int row, int column) const { return m_model.IsCellSelected(row, column); }
+    bool GetModified(int row = -1, int column = -1) const { return m_model.GetModified(row, column); }
+    void SetModified(bool modified = true, int row = -1, int column = -1)
+        { m_model.SetModified(modified, row, column); }
+    CGridCellId GetNextItem(CGridCellId start, int flags) const { return m_model.GetNextItem(start, flags); }
+
+    // --- Cell classes ---
+    bool SetDefaultCellType(CellFactory factory) { return m_model.SetDefaultCellType(std::move(factory)); }
+    bool SetCellType(int row, int column, const CellFactory& factory)
+        { return m_model.SetCellType(row, column, factory); }
+
+    // --- Virtual mode: no cells are stored; every cell read asks the display callback ---
+    void SetVirtualMode(bool on) { m_model.SetVirtualMode(on); }
+    bool GetVirtualMode() const { return m_model.GetVirtualMode(); }
+    void SetCallbackFunc(DisplayCallback callback) { m_model.SetCallbackFunc(std::move(callback)); }
+
+    // --- Images that cells show by index (SetItemImage), left of their text ---
+    void SetImageList(std::vector<QImage> images) { m_model.SetImageList(std::move(images)); }
+    const QImage* GetImageListImage(int index) const { return m_model.GetImageListImage(index); }
+
+
+
+    // --- Default cells ---
+    const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedColumn) const
+        { return m_model.GetDefaultCell(fixedRow, fixedColumn); }
+    CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedColumn)
+        { return m_model.GetDefaultCell(fixedRow, fixedColumn); }
+
+    // --- Flags ---
+    bool IsEditable() const { return m_model.IsEditable(); }
+    void SetEditable(bool editable) { m_model.SetEditable(editable); }
+    int GetAutoSizeStyle() const { return m_model.GetAutoSizeStyle(); }
+    void SetAutoSizeStyle(int style) { m_model.SetAutoSizeStyle(style); }
+    int GetGridLines() const { return m_model.GetGridLines(); }
+    void SetGridLines(int lines) { m_model.SetGridLines(lines); }
+    bool GetListMode() const { return m_model.GetListMode(); }
+    void SetListMode(bool on) { m_model.SetListMode(on); }
+    bool IsSelectable() const { return m_model.IsSelectable(); }
+    void EnableSelection(bool on) { m_model.EnableSelection(on); }
+    bool GetFrameFocusCell() const { return m_model.GetFrameFocusCell(); }
+    void SetFrameFocusCell(bool on) { m_model.SetFrameFocusCell(on); }
+    bool GetTrackFocusCell() const { return m_model.GetTrackFocusCell(); }
+    void SetTrackFocusCell(bool on) { m_model.SetTrackFocusCell(on); }
+    COLORREF GetGridLineColor() const { return m_model.GetGridLineColor(); }
+    void SetGridLineColor(COLORREF colour) { m_model.SetGridLineColor(colour); }
+    COLORREF GetGridBkColor() const { return m_model.GetGridBkColor(); }
+    void SetGridBkColor(COLORREF colour) { m_model.SetGridBkColor(colour); }
+    bool GetSingleRowSelection() const { return m_model.GetSingleRowSelection(); }
+    void SetSingleRowSelection(bool on) { m_model.SetSingleRowSelection(on); }
+    bool GetSingleColSelection() const { return m_model.GetSingleColSelection(); }
+    void SetSingleColSelection(bool on) { m_model.SetSingleColSelection(on); }
+    bool GetFixedRowSelection() const { return m_model.GetFixedRowSelection(); }
+    void SetFixedRowSelection(bool on) { m_model.SetFixedRowSelection(on); }
+    bool GetFixedColumnSelection() const { return m_model.GetFixedColumnSelection(); }
+    void SetFixedColumnSelection(bool on) { m_model.SetFixedColumnSelection(on); }
+    bool GetHeaderSort() const { return m_model.GetHeaderSort(); }
+    void SetHeaderSort(bool on) { m_model.SetHeaderSort(on); }
+    bool GetDragAndDrop() const { return m_model.GetDragAndDrop(); }
+    void EnableDragAndDrop(bool on) { m_model.EnableDragAndDrop(on); }
+    bool GetRowResize() const { return m_model.GetRowResize(); }
+    void SetRowResize(bool on) { m_model.SetRowResize(on); }
+    bool GetColumnResize() const { return m_model.GetColumnResize(); }
+    void SetColumnResize(bool on) { m_model.SetColumnResize(on); }
+    bool GetHiddenRowUnhide() const { return m_model.GetHiddenRowUnhide(); }
+    void EnableHiddenRowUnhide(bool on) { m_model.EnableHiddenRowUnhide(on); }
+    bool GetHiddenColUnhide() const { return m_model.GetHiddenColUnhide(); }
+    void EnableHiddenColUnhide(bool on) { m_model.EnableHiddenColUnhide(on); }
+    bool GetRowHide() const { return m_model.GetRowHide(); }
+    void EnableRowHide(bool on) { m_model.EnableRowHide(on); }
+    bool GetColumnHide() const { return m_model.GetColumnHide(); }
+    void EnableColumnHide(bool on) { m_model.EnableColumnHide(on); }
+    bool GetTitleTips() const { return m_model.GetTitleTips(); }
+    void EnableTitleTips(bool on) { m_model.EnableTitleTips(on); }
+
+    // --- Selection and focus ---
+    bool SelectRange(const CGridCellRange& range, bool select = true) { return m_model.SelectRange(range, select); }
+    void KeepSelection() { m_model.KeepSelection(); }
+    void ForgetKeptSelection() { m_model.ForgetKeptSelection(); }
+    void SelectAllCells() { m_model.SelectAllCells(); }
+    void ResetSelectedRange() { m_model.ResetSelectedRange(); }
+    CGridCellRange GetSelectedCellRange() const { return m_model.GetSelectedCellRange(); }
+    CGridCellId SetFocusCell(CGridCellId cell) { return m_model.SetFocusCell(cell); }
+    CGridCellId GetFocusCell() const { return m_model.GetFocusCell(); }
+    CGridCellId GetSelectionStart() const { return m_model.GetSelectionStart(); }
+    void SetSelectionStart(CGridCellId cell) { m_model.SetSelectionStart(cell); }
+    const CGridSelection& Selection() const { return m_model.Selection(); }
+    const CGridHeaderSizes& RowHeights() const { return m_model.RowHeights(); }
+    const CGridHeaderSizes& ColumnWidths() const { return m_model.ColumnWidths(); }
+
+    // --- Sorting ---
+    bool SortRowsByText(int column, bool ascending) { return m_model.SortRowsByText(column, ascending); }
+    bool SortRowsByData(int column, bool ascending, const DataCompare& compare)
+        { return m_model.SortRowsByData(column, ascending, compare); }
+    int GetSortColumn() const { return m_model.GetSortColumn(); }
+    bool GetSortAscending() const { return m_model.GetSortAscending(); }
+    void SetSortColumn(int column) { m_model.SetSortColumn(column); }
+
+    // --- Text exchange ---
+    std::string CopySelectionText() const { return m_model.CopySelectionText(); }
+    bool PasteText(CGridCellId target, std::string_view text) { return m_model.PasteText(target, text); }
+    void ClearSelectedText() { m_model.ClearSelectedText(); }
+    std::string ToText() const { return m_model.ToText(); }
+    bool FromText(std::string_view text) { return m_model.FromText(text); }
+    bool SaveText(const std::string& path) const { return m_model.SaveText(path); }
+    bool LoadText(const std::string& path) { return m_model.LoadText(path); }
+
+    // ===== The control's own operations =====
 
     // --- Layout ---
     CGridCellId GetTopLeftNonFixedCell() const;
@@ -309,6 +483,7 @@ private:
     // The palette's text, window, face and shadow colours, kept to tell colours that follow the system.
     void ReadSystemColours();
 
+    CGridModel m_model;
     QPointer<CGridInPlaceEdit> m_editor;
     CGridTitleTip* m_titleTip = nullptr;
     COLORREF m_titleTipBack = CLR_DEFAULT;

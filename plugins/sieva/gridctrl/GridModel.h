@@ -31,6 +31,23 @@ using DisplayCallback = std::function<void(CGridItemInfo& item)>;
 // SortRowsByData: negative, zero or positive as the first data value sorts before, with or after the second.
 using DataCompare = std::function<int(intptr_t first, intptr_t second)>;
 
+// Who hears of a model's changes and notifications: the control that shows it.
+class CGridModelObserver
+{
+public:
+    virtual ~CGridModelObserver() = default;
+    // Content, sizes or states changed: repaint (and re-lay out when `layout`).
+    virtual void OnGridChanged(bool /*layout*/) {}
+    // One cell's text, look or state changed.
+    virtual void OnCellChanged(int /*row*/, int /*column*/) {}
+    // A notification for the owner (GVN_* / NM_* codes).
+    virtual void OnNotify(int /*code*/, int /*row*/, int /*column*/) {}
+    // Virtual mode: the cells of `range` are about to be read; all -1 when the pass is over.
+    virtual void OnCacheHint(const CGridCellRange& /*range*/) {}
+    // Virtual mode without a display callback: the record to fill (GVN_GETDISPINFO).
+    virtual void OnGetDispInfo(CGridDispInfo& /*info*/) {}
+};
+
 class CGridModel
 {
 public:
@@ -135,6 +152,10 @@ public:
         return index >= 0 && index < static_cast<int>(m_images.size()) ? &m_images[static_cast<size_t>(index)]
                                                                        : nullptr;
     }
+
+    // --- Who hears of changes (the control; none for a grid without a window) ---
+    CGridModelObserver* GetObserver() const { return m_observer; }
+    void SetObserver(CGridModelObserver* observer) { m_observer = observer; }
 
     // --- Where cells open their in-place editor (the control; none for a grid without a window) ---
     CGridEditHost* GetEditHost() const { return m_editHost; }
@@ -241,16 +262,33 @@ public:
 protected:
     // The overridable cell factory; may throw std::bad_alloc.
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int column);
-    // Content, sizes or states changed: repaint (and re-lay out when `layout`).
-    virtual void OnGridChanged(bool /*layout*/) {}
-    // One cell's text, look or state changed: repaint that cell alone.
-    virtual void OnCellChanged(int /*row*/, int /*column*/) { OnGridChanged(false); }
-    // A notification to the owner (GVN_* / NM_* codes).
-    virtual void OnNotify(int /*code*/, int /*row*/, int /*column*/) {}
-    // Virtual mode: the cells of `range` are about to be read; all -1 when the pass is over.
-    virtual void OnCacheHint(const CGridCellRange& /*range*/) {}
+    // What the observer hears; a derived model may hear it too.
+    virtual void OnGridChanged(bool layout)
+    {
+        if (m_observer)
+            m_observer->OnGridChanged(layout);
+    }
+    virtual void OnCellChanged(int row, int column)
+    {
+        if (m_observer)
+            m_observer->OnCellChanged(row, column);
+    }
+    virtual void OnNotify(int code, int row, int column)
+    {
+        if (m_observer)
+            m_observer->OnNotify(code, row, column);
+    }
+    virtual void OnCacheHint(const CGridCellRange& range)
+    {
+        if (m_observer)
+            m_observer->OnCacheHint(range);
+    }
     // Virtual mode without a display callback: the owner's turn to fill the record (GVN_GETDISPINFO).
-    virtual void OnGetDispInfo(CGridDispInfo& info) { OnNotify(GVN_GETDISPINFO, info.item.row, info.item.col); }
+    virtual void OnGetDispInfo(CGridDispInfo& info)
+    {
+        if (m_observer)
+            m_observer->OnGetDispInfo(info);
+    }
 
 private:
     void ReportOutOfMemory() const;
@@ -305,6 +343,7 @@ private:
     std::vector<QImage> m_images;
     bool m_virtual = false;
     CGridEditHost* m_editHost = nullptr;
+    CGridModelObserver* m_observer = nullptr;
     DisplayCallback m_callback;
     // The one cell a virtual-mode read fills; valid until the next read.
     mutable std::unique_ptr<CGridCellBase> m_virtualCell;
