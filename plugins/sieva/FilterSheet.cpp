@@ -138,10 +138,9 @@ QAbstractButton* CMainFilterSheet::AddRadio(QWidget* page, int id, int text, Fil
     return radio;
 }
 
-QWidget* CMainFilterSheet::MakeEnhancementPage()
+CEnhancementFilterPage* CMainFilterSheet::MakeEnhancementPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4000");
+    auto* page = new CEnhancementFilterPage;
     new QVBoxLayout(page);
     AddRadio(page, 4001, IDS_HIPASS3, Filter::HiPass3x3);
     AddRadio(page, 4016, IDS_HIPASS5, Filter::HiPass5x5);
@@ -154,10 +153,9 @@ QWidget* CMainFilterSheet::MakeEnhancementPage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeEdgePage()
+CEdgeFilterPage* CMainFilterSheet::MakeEdgePage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4004");
+    auto* page = new CEdgeFilterPage;
     new QVBoxLayout(page);
     AddRadio(page, 4012, IDS_ROBERTS, Filter::Roberts);
     AddRadio(page, 4005, IDS_SOBEL, Filter::Sobel);
@@ -167,10 +165,9 @@ QWidget* CMainFilterSheet::MakeEdgePage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeMorphologicalPage()
+CMorphologicalFilterPage* CMainFilterSheet::MakeMorphologicalPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4007");
+    auto* page = new CMorphologicalFilterPage;
     new QVBoxLayout(page);
     QAbstractButton* erode = AddRadio(page, 4011, IDS_ERODE, Filter::Erode);
     QAbstractButton* dilate = AddRadio(page, 4013, IDS_DILATE, Filter::Dilate);
@@ -187,10 +184,9 @@ QWidget* CMainFilterSheet::MakeMorphologicalPage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeUserDefinedPage()
+CUserDefinedFilterPage* CMainFilterSheet::MakeUserDefinedPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4009");
+    auto* page = new CUserDefinedFilterPage;
     auto* layout = new QGridLayout(page);
     m_grid = new gridctrl::CGridCtrl;
     m_grid->setObjectName("grid");

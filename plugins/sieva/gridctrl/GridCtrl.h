@@ -143,8 +143,6 @@ public:
     void SetImageList(std::vector<QImage> images) { m_model.SetImageList(std::move(images)); }
     const QImage* GetImageListImage(int index) const { return m_model.GetImageListImage(index); }
 
-
-
     // --- Default cells ---
     const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedColumn) const
         { return m_model.GetDefaultCell(fixedRow, fixedColumn); }
