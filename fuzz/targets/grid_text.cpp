@@ -1,5 +1,6 @@
 // A comma-separated grid text file from outside, as the grid control loads it. Whatever it holds, the grid that
 // comes out is rectangular and writes one line per row.
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include "gridctrl/GridModel.h"
@@ -10,8 +11,10 @@
 
 VISTREL_FUZZ_TARGET(grid_text)
 {
-    // Cells grow with columns times lines; larger inputs only repeat what these cover.
-    if (size > 1024)
+    // Cells measure their texts in a font, which needs the application. Inputs up to the reader's own byte limit:
+    // its cell bound, not the size of the input, is what keeps a text from asking for millions of cells.
+    EnsureFuzzApplication();
+    if (size > gridctrl::CGridModel::kMaxTextBytes + 1)
         return 0;
     gridctrl::CGridModel grid;
     if (!grid.FromText(std::string_view(reinterpret_cast<const char*>(data), size)))
@@ -20,6 +23,7 @@ VISTREL_FUZZ_TARGET(grid_text)
         for (int c = 0; c < grid.GetColumnCount(); ++c)
             if (!grid.GetCell(r, c))
                 std::abort();
+    FuzzCheck(grid.GetRowCount() * grid.GetColumnCount() <= gridctrl::CGridModel::kMaxTextCells, "cells bounded");
     const std::string text = grid.ToText();
     if (std::count(text.begin(), text.end(), '\n') != grid.GetRowCount())
         std::abort();

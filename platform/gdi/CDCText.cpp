@@ -221,6 +221,27 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format)
         s.painter.save();
         s.painter.setClipRect(clipRect);
     }
+    // A line too wide for the rectangle keeps as many whole characters as fit before "...".
+    std::vector<std::string> shortened;
+    if (format & DT_END_ELLIPSIS) {
+        const int room = rect->right - rect->left;
+        shortened.reserve(lines.size());
+        for (std::string_view& line : lines) {
+            if (s.Advance(line) <= room)
+                continue;
+            size_t keep = line.size();
+            std::string candidate;
+            do {
+                // Back to the start of the previous UTF-8 character.
+                while (keep > 0 && (static_cast<unsigned char>(line[--keep]) & 0xC0) == 0x80) {
+                }
+                candidate.assign(line.substr(0, keep));
+                candidate += "...";
+            } while (keep > 0 && s.Advance(candidate) > room);
+            shortened.push_back(std::move(candidate));
+            line = shortened.back();
+        }
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         int left = rect->left;
         if (format & (DT_CENTER | DT_RIGHT)) {

@@ -66,8 +66,11 @@ constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
 constexpr UINT DT_VCENTER = 0x0004;   // only with DT_SINGLELINE
 constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_WORDBREAK = 0x0010;  // accepted; lines still break only at "\n"
 constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;  // measure only: the rectangle becomes the text's box, nothing is drawn
+constexpr UINT DT_NOPREFIX = 0x0800;  // accepted; "&" is never read as a mnemonic prefix anyway
+constexpr UINT DT_END_ELLIPSIS = 0x8000;  // a line wider than the rectangle ends in "..." within it
 
 // Stock objects for SelectStockObject.
 constexpr int WHITE_BRUSH = 0;

@@ -3,9 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -86,21 +84,9 @@ int CFilterKernel::Save(const std::string& path) const
 {
     if (m_values.empty())
         return 0;
+    // Through the one atomic writer: a new, exclusive temporary of a unique name that follows no link, so a FIFO
+    // or a link planted where a fixed temporary name would be can neither stall the save nor take its place.
     const std::vector<unsigned char> bytes = Bytes();
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-            return 0;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return 0;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ? 1
+                                                                                                                  : 0;
 }

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,8 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 #include <memory>
@@ -64,12 +65,13 @@ float CellValue(const QString& text)
     return std::isfinite(value) && std::fabs(value) <= 3.4e38 ? static_cast<float>(value) : 0.0f;
 }
 
-// Shown with enough digits that reading the text back gives the same float.
+// The shortest text that reads back as the same float, so a kernel typed as 0.1 comes back as "0.1", not as the
+// nine digits of the float nearest to it.
 QString CellText(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return QString::fromLatin1(text);
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, static_cast<int>(end.ptr - text));
 }
 
 // The combo box refills its list whenever it gets the focus and before it opens.
@@ -86,7 +88,9 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override
     {
-        m_refill();
+        // Back from its own open list: it was refilled when the list opened.
+        if (event->reason() != Qt::PopupFocusReason)
+            m_refill();
         QComboBox::focusInEvent(event);
     }
 
@@ -134,10 +138,9 @@ QAbstractButton* CMainFilterSheet::AddRadio(QWidget* page, int id, int text, Fil
     return radio;
 }
 
-QWidget* CMainFilterSheet::MakeEnhancementPage()
+CEnhancementFilterPage* CMainFilterSheet::MakeEnhancementPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4000");
+    auto* page = new CEnhancementFilterPage;
     new QVBoxLayout(page);
     AddRadio(page, 4001, IDS_HIPASS3, Filter::HiPass3x3);
     AddRadio(page, 4016, IDS_HIPASS5, Filter::HiPass5x5);
@@ -150,10 +153,9 @@ QWidget* CMainFilterSheet::MakeEnhancementPage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeEdgePage()
+CEdgeFilterPage* CMainFilterSheet::MakeEdgePage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4004");
+    auto* page = new CEdgeFilterPage;
     new QVBoxLayout(page);
     AddRadio(page, 4012, IDS_ROBERTS, Filter::Roberts);
     AddRadio(page, 4005, IDS_SOBEL, Filter::Sobel);
@@ -163,10 +165,9 @@ QWidget* CMainFilterSheet::MakeEdgePage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeMorphologicalPage()
+CMorphologicalFilterPage* CMainFilterSheet::MakeMorphologicalPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4007");
+    auto* page = new CMorphologicalFilterPage;
     new QVBoxLayout(page);
     QAbstractButton* erode = AddRadio(page, 4011, IDS_ERODE, Filter::Erode);
     QAbstractButton* dilate = AddRadio(page, 4013, IDS_DILATE, Filter::Dilate);
@@ -183,10 +184,9 @@ QWidget* CMainFilterSheet::MakeMorphologicalPage()
     return page;
 }
 
-QWidget* CMainFilterSheet::MakeUserDefinedPage()
+CUserDefinedFilterPage* CMainFilterSheet::MakeUserDefinedPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("4009");
+    auto* page = new CUserDefinedFilterPage;
     auto* layout = new QGridLayout(page);
     m_grid = new gridctrl::CGridCtrl;
     m_grid->setObjectName("grid");
@@ -263,7 +263,8 @@ void CMainFilterSheet::SizeKernel(int rows, int columns)
             item.row = r;
             item.col = c;
             item.mask = gridctrl::GVIF_TEXT;
-            item.text = r == 0 && c > 0 ? std::to_string(c) : c == 0 && r > 0 ? std::to_string(r) : r > 0 ? "0" : "";
+            // Row 0 numbers the columns (its corner cell 0 too), column 0 the rows.
+            item.text = r == 0 ? std::to_string(c) : c == 0 ? std::to_string(r) : "0";
             m_grid->SetItem(item);
         }
     m_grid->SetFocusCell({1, 1});
@@ -311,6 +312,13 @@ void CMainFilterSheet::RefillFilterList()
     for (const QString& file : QDir(QString::fromStdString(m_filterFolder)).entryList({"*.flt"}, QDir::Files))
         names << file.left(file.lastIndexOf('.'));
     names.sort(Qt::CaseInsensitive);
+    // An unchanged list is left alone: the focus comes back to the box while a click in its open list is being
+    // handled, and emptying the list then would throw away the item the click chose.
+    QStringList shown;
+    for (int i = 0; i < m_filterList->count(); ++i)
+        shown << m_filterList->itemText(i);
+    if (shown == names)
+        return;
     const QSignalBlocker quiet(m_filterList);
     m_filterList->clear();
     m_filterList->addItems(names);

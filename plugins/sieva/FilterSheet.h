@@ -25,6 +25,38 @@ class CGridCtrl;
 
 namespace sieva {
 
+// The sheet's four pages, in their order. Each is laid out by the sheet that owns it (CMainFilterSheet::Make*Page)
+// and filters through it; the object name is the page's template id.
+class CEnhancementFilterPage : public QWidget
+{
+public:
+    static constexpr int kTemplate = 4000;
+    CEnhancementFilterPage() { setObjectName(QString::number(kTemplate)); }
+};
+
+class CEdgeFilterPage : public QWidget
+{
+public:
+    static constexpr int kTemplate = 4004;
+    CEdgeFilterPage() { setObjectName(QString::number(kTemplate)); }
+};
+
+class CMorphologicalFilterPage : public QWidget
+{
+public:
+    static constexpr int kTemplate = 4007;
+    CMorphologicalFilterPage() { setObjectName(QString::number(kTemplate)); }
+};
+
+// The kernel page: the grid of kernel values, the Row and Col counters, "Filtering", "Save Filter" and the "Open
+// Filter" list of saved kernels.
+class CUserDefinedFilterPage : public QWidget
+{
+public:
+    static constexpr int kTemplate = 4009;
+    CUserDefinedFilterPage() { setObjectName(QString::number(kTemplate)); }
+};
+
 class CMainFilterSheet : public QDialog
 {
 public:
@@ -39,10 +71,10 @@ public:
     int KernelColumns() const { return m_columns; }
 
 private:
-    QWidget* MakeEnhancementPage();
-    QWidget* MakeEdgePage();
-    QWidget* MakeMorphologicalPage();
-    QWidget* MakeUserDefinedPage();
+    CEnhancementFilterPage* MakeEnhancementPage();
+    CEdgeFilterPage* MakeEdgePage();
+    CMorphologicalFilterPage* MakeMorphologicalPage();
+    CUserDefinedFilterPage* MakeUserDefinedPage();
     QAbstractButton* AddRadio(QWidget* page, int id, int text, Filter filter);
     void Run(Filter filter);
     void OnIterationsChanged();

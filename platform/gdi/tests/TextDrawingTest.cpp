@@ -106,6 +106,46 @@ TEST(TextDrawing, ClipsToTheBoxUnlessNoClip)
     }
 }
 
+// A line too wide for its box ends in "..." inside it: the ink is the shortened text's, not the clipped whole; a
+// line that fits is drawn as it is.
+TEST(TextDrawing, EndEllipsisShortensAWideLineToFitItsBox)
+{
+    const auto draw = [](const char* text, UINT format) {
+        QImage surface = BlankSurface(200, 30);
+        CDC dc(surface);
+        CFont font;
+        const LOGFONTA description = Font(-13, "Arial");
+        font.CreateFontIndirect(&description);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        CRect box(10, 5, 70, 25);
+        dc.DrawText(text, box, format);
+        return surface;
+    };
+    const char* wide = "Sharpening kernel 11 x 11";
+    const QImage clipped = draw(wide, DT_SINGLELINE);
+    const QImage ellipsis = draw(wide, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_NE(clipped, ellipsis);
+    EXPECT_LE(Ink(ellipsis).right(), 69);
+    // The same pixels as the shortened text itself, drawn plainly.
+    QImage expected;
+    for (std::string prefix = wide; !prefix.empty(); prefix.pop_back()) {
+        QImage surface = BlankSurface(200, 30);
+        CDC dc(surface);
+        CFont font;
+        const LOGFONTA description = Font(-13, "Arial");
+        font.CreateFontIndirect(&description);
+        dc.SelectObject(&font);
+        if (dc.GetTextExtent(prefix + "...").cx <= 60) {
+            expected = draw((prefix + "...").c_str(), DT_SINGLELINE | DT_NOCLIP);
+            EXPECT_GT(prefix.size(), 3u);
+            break;
+        }
+    }
+    EXPECT_EQ(ellipsis, expected);
+    EXPECT_EQ(draw("fits", DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), draw("fits", DT_SINGLELINE));
+}
+
 TEST(TextDrawing, OpaqueTextCellTakesTheBackgroundColourAndIgnoresTheMixMode)
 {
     QImage surface = BlankSurface(100, 30);

@@ -2,6 +2,9 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -81,6 +84,34 @@ TEST(FilterKernelFile, HostileFilesAreRefusedAndLeaveTheKernelAsItWas)
     EXPECT_EQ(kernel.Load("/nonexistent/k.flt"), 0);
     const Bytes eleven = file(11, 11, 121);
     EXPECT_TRUE(kernel.Parse(eleven.data(), eleven.size()));
+}
+
+// What lies at the old fixed temporary name ("<file>.tmp") is never opened: a link there is not followed (the file
+// it points to stays as it was, the kernel file becomes a regular file), and a FIFO there neither stalls the save
+// nor takes the kernel file's place.
+TEST(FilterKernelFile, SavingFollowsNoLinkAndOpensNoFifoBesideTheFile)
+{
+    QTemporaryDir folder;
+    const float values[1] = {2.5f};
+    CFilterKernel kernel;
+    ASSERT_TRUE(kernel.Set(1, 1, values));
+    const std::string victim = folder.filePath("victim").toStdString();
+    std::ofstream(victim) << "keep";
+    const std::string linked = folder.filePath("linked.flt").toStdString();
+    ASSERT_EQ(::symlink(victim.c_str(), (linked + ".tmp").c_str()), 0);
+    const std::string piped = folder.filePath("piped.flt").toStdString();
+    ASSERT_EQ(::mkfifo((piped + ".tmp").c_str(), 0600), 0);
+    for (const std::string& path : {linked, piped}) {
+        ASSERT_EQ(kernel.Save(path), 1) << path;
+        struct stat info{};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
+        EXPECT_EQ(ReadFile(path), kernel.Bytes()) << path;
+    }
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    struct stat fifo{};
+    ASSERT_EQ(::lstat((piped + ".tmp").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractItemView>
+#include <QTabWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -195,6 +197,66 @@ TEST_F(FilterSheet, TheUserKernelIsTypedSizedFilteredSavedAndLoadedBack)
     EXPECT_NE(MessageBoxes().Boxes()[0].text.find("a.b.flt"), std::string::npos);
     EXPECT_EQ(grid->GetRowCount() - 1, 3);
     EXPECT_EQ(QString::fromStdString(grid->GetItemText(2, 2)), "1");
+}
+
+// Values come back as they were typed (the shortest text of the same float), and the corner heading numbers
+// column 0 as row 0 numbers every column.
+TEST_F(FilterSheet, AKernelComesBackAsTypedWithNumberedHeadings)
+{
+    Open(Colour({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}));
+    gridctrl::CGridCtrl* grid = Child<gridctrl::CGridCtrl>("grid");
+    EXPECT_EQ(grid->GetItemText(0, 0), "0");
+    EXPECT_EQ(grid->GetItemText(0, 3), "3");
+    EXPECT_EQ(grid->GetItemText(2, 0), "2");
+    const char* typed[9] = {"0.1", "2.7", "-0.333", "1e-07", "16777216", "0", "-1", "0.5", "100.25"};
+    for (int i = 0; i < 9; ++i)
+        SetCell(i / 3, i % 3, typed[i]);
+    MessageBoxes().QueueFile(m_folder.filePath("typed.flt").toStdString());
+    Click("4029");
+    const std::vector<float> before = m_sheet->KernelFromGrid();
+    Child<QSpinBox>("4025")->setValue(4);
+    QComboBox* list = Child<QComboBox>("4030");
+    list->showPopup();
+    list->hidePopup();
+    ASSERT_EQ(list->count(), 1);
+    emit list->activated(0);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(grid->GetItemText(i / 3 + 1, i % 3 + 1), typed[i]);
+    EXPECT_EQ(m_sheet->KernelFromGrid(), before) << "the values stay exact";
+    EXPECT_EQ(grid->GetItemText(0, 0), "0");
+}
+
+// The saved kernel is chosen with the mouse in the open list, as a user does: the grid takes it and the box shows
+// its name.
+TEST_F(FilterSheet, AClickInTheOpenListLoadsTheKernel)
+{
+    Open(Colour({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}));
+    const float values[4] = {1, 2, 3, 4};
+    CFilterKernel kernel;
+    ASSERT_TRUE(kernel.Set(2, 2, values));
+    ASSERT_EQ(kernel.Save(m_folder.filePath("alpha.flt").toStdString()), 1);
+    ASSERT_EQ(kernel.Save(m_folder.filePath("beta.flt").toStdString()), 1);
+    m_sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
+    auto* pages = Child<QTabWidget>("pages");
+    pages->setCurrentIndex(3);
+    QComboBox* list = Child<QComboBox>("4030");
+    QTest::mouseClick(list, Qt::LeftButton);
+    QApplication::processEvents();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    // The box ignores a release that comes right after its list opened (that is the press that opened it).
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QRect item = view->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(list->currentText(), "beta");
+    gridctrl::CGridCtrl* grid = Child<gridctrl::CGridCtrl>("grid");
+    EXPECT_EQ(grid->GetRowCount() - 1, 2);
+    EXPECT_EQ(grid->GetItemText(2, 2), "4");
+    m_sheet->hide();
 }
 
 }  // namespace

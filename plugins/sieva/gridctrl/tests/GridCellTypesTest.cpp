@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstring>
 #include <string>
 
@@ -62,7 +64,7 @@ TEST(GridCellTypes, CellsAreMadeOfTheClassGivenAndKeepTheirPropertiesWhenItChang
         EXPECT_FALSE(grid.SetCellType(row, column, CGridModel::CellType<TaggedCell>()));
     EXPECT_FALSE(grid.SetCellType(1, 1, nullptr));
     // A factory that makes nothing leaves no hole.
-    grid.SetDefaultCellType([] { return std::unique_ptr<CGridCell>(); });
+    grid.SetDefaultCellType([] { return std::unique_ptr<CGridCellBase>(); });
     grid.SetColumnCount(4);
     EXPECT_NE(grid.GetCell(1, 3), nullptr);
 }
@@ -109,7 +111,7 @@ TEST(GridCellTypes, FontsFallBackToTheDefaultCellWhichMeasuresItsSizesOnIt)
 
     // Extents: text + 4 margins wide, text + 2 margins high; vertical text swaps them.
     grid.SetItemFont(1, 1, &big);
-    CGridCell* cell = grid.GetCell(1, 1);
+    CGridCellBase* cell = grid.GetCell(1, 1);
     cell->SetMargin(2);
     cell->SetText("Wide text");
     CFont bigObject;
@@ -157,9 +159,9 @@ TEST(GridCellTypes, VirtualModeAsksTheCallbackAndStoresNoCells)
     EXPECT_EQ(lastState, GVIS_FIXED | GVIS_FIXEDROW);
 
     // One temporary cell, refilled by every read.
-    CGridCell* first = grid.GetCell(2, 2);
+    CGridCellBase* first = grid.GetCell(2, 2);
     EXPECT_EQ(first->EffectiveBackColor(), RGB(9, 9, 9));
-    CGridCell* second = grid.GetCell(3, 4);
+    CGridCellBase* second = grid.GetCell(3, 4);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetText(), "r3c4");
     EXPECT_EQ(first->GetBackColor(), grid.GetDefaultCell(false, false).GetBackColor());
@@ -235,7 +237,7 @@ TEST(GridCellTypes, PrintColours)
                           Case{"own background", 1, RGB(200, 100, 50), RGB(1, 2, 3), true, true, RGB(200, 100, 50),
                                true},
                           Case{"heading", 0, CLR_DEFAULT, CLR_DEFAULT, true, false, RGB(0, 0, 0), true}}) {
-        CGridCell* cell = grid.GetCell(c.row, 1);
+        CGridCellBase* cell = grid.GetCell(c.row, 1);
         cell->SetTextColor(c.text);
         cell->SetBackColor(c.back);
         COLORREF text = 0, back = 0;
@@ -247,4 +249,46 @@ TEST(GridCellTypes, PrintColours)
             EXPECT_EQ(back, face) << c.what;
         }
     }
+}
+
+// A cell class may derive from the base alone: it keeps its state and answers the placeholders (no text, image
+// -1, format 0), and a CGridCell takes its properties over from it through the accessors.
+TEST(GridCellTypes, TheBaseClassKeepsStateOnlyAndAnswersPlaceholders)
+{
+    class StateOnly : public CGridCellBase
+    {
+    };
+    CGridModel grid(3, 3, 1, 1);
+    ASSERT_TRUE(grid.SetCellType(2, 2, CGridModel::CellType<StateOnly>()));
+    CGridCellBase* cell = grid.GetCell(2, 2);
+    ASSERT_NE(dynamic_cast<StateOnly*>(cell), nullptr);
+    EXPECT_TRUE(grid.SetItemText(2, 2, "ignored"));
+    EXPECT_EQ(grid.GetItemText(2, 2), "");
+    EXPECT_TRUE(cell->IsModified()) << "the state is its own";
+    EXPECT_EQ(cell->GetImage(), -1);
+    EXPECT_EQ(cell->GetFormat(), 0u);
+    EXPECT_EQ(cell->GetGrid(), nullptr);
+    EXPECT_FALSE(cell->Edit(2, 2, RECT{0, 0, 10, 10}, POINT{0, 0}, 8, 0));
+    Qt::CursorShape cursor = Qt::CrossCursor;
+    EXPECT_TRUE(cell->OnSetCursor(cursor));
+    EXPECT_EQ(cursor, Qt::ArrowCursor);
+
+    ASSERT_TRUE(grid.SetCellType(2, 2, CGridModel::CellType<CGridCell>()));
+    EXPECT_TRUE(grid.GetCell(2, 2)->IsModified());
+    EXPECT_EQ(grid.GetItemText(2, 2), "");
+}
+
+// The text rectangle of a cell with an image starts past the image and the margin; without one it is the cell's.
+TEST(GridCellTypes, TheTextRectangleStartsPastTheImage)
+{
+    CGridModel grid(3, 3, 1, 1);
+    QImage icon(12, 12, QImage::Format_RGB32);
+    grid.SetImageList({icon});
+    RECT rect{10, 5, 60, 25};
+    ASSERT_TRUE(grid.GetCell(1, 1)->GetTextRect(rect));
+    EXPECT_EQ(rect.left, 10);
+    grid.SetItemImage(1, 1, 0);
+    ASSERT_TRUE(grid.GetCell(1, 1)->GetTipTextRect(rect));
+    EXPECT_EQ(rect.left, 10 + static_cast<int>(grid.GetCell(1, 1)->GetMargin()) + 12);
+    EXPECT_EQ(rect.right, 60);
 }

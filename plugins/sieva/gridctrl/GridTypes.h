@@ -111,4 +111,35 @@ struct CGridItemInfo
     std::string text;
 };
 
+// The head of every notification record: who sends it and why (the control's window, its id, a GVN_* / NM_*
+// code).
+struct NMHDR
+{
+    const void* hwndFrom = nullptr;
+    uintptr_t idFrom = 0;
+    int code = 0;
+};
+
+// A notification about one cell (focus changes, edits, clicks, drags).
+struct CGridNotifyInfo
+{
+    NMHDR hdr;
+    int row = -1;
+    int column = -1;
+};
+
+// Virtual mode: the record of a cell the owner fills in (GVN_GETDISPINFO); also the in-place editor's report.
+struct CGridDispInfo
+{
+    NMHDR hdr;
+    CGridItemInfo item;
+};
+
+// Virtual mode: the cells about to be read (GVN_ODCACHEHINT); all -1 when the pass is done.
+struct CGridCacheHint
+{
+    NMHDR hdr;
+    CGridCellRange range;
+};
+
 }  // namespace gridctrl

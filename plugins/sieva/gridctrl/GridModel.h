@@ -8,6 +8,8 @@
 #pragma once
 
 #include "gridctrl/GridCell.h"
+#include "gridctrl/GridHeaderSizes.h"
+#include "gridctrl/GridSelection.h"
 
 #include <QImage>
 
@@ -23,11 +25,28 @@
 namespace gridctrl {
 
 // Makes one cell of a cell class; CGridModel::CellType<T>() gives the factory of a class.
-using CellFactory = std::function<std::unique_ptr<CGridCell>()>;
+using CellFactory = std::function<std::unique_ptr<CGridCellBase>()>;
 // Virtual mode: fills the record (row and column set, defaults filled in) with the cell's contents.
 using DisplayCallback = std::function<void(CGridItemInfo& item)>;
 // SortRowsByData: negative, zero or positive as the first data value sorts before, with or after the second.
 using DataCompare = std::function<int(intptr_t first, intptr_t second)>;
+
+// Who hears of a model's changes and notifications: the control that shows it.
+class CGridModelObserver
+{
+public:
+    virtual ~CGridModelObserver() = default;
+    // Content, sizes or states changed: repaint (and re-lay out when `layout`).
+    virtual void OnGridChanged(bool /*layout*/) {}
+    // One cell's text, look or state changed.
+    virtual void OnCellChanged(int /*row*/, int /*column*/) {}
+    // A notification for the owner (GVN_* / NM_* codes).
+    virtual void OnNotify(int /*code*/, int /*row*/, int /*column*/) {}
+    // Virtual mode: the cells of `range` are about to be read; all -1 when the pass is over.
+    virtual void OnCacheHint(const CGridCellRange& /*range*/) {}
+    // Virtual mode without a display callback: the record to fill (GVN_GETDISPINFO).
+    virtual void OnGetDispInfo(CGridDispInfo& /*info*/) {}
+};
 
 class CGridModel
 {
@@ -73,7 +92,7 @@ public:
     void DeleteAllItems();
 
     // --- Cells ---
-    CGridCell* GetCell(int row, int column) const;
+    CGridCellBase* GetCell(int row, int column) const;
     bool IsValid(int row, int column) const { return row >= 0 && row < m_rows && column >= 0 && column < m_columns; }
     bool IsValid(const CGridCellId& cell) const { return IsValid(cell.row, cell.col); }
     bool IsValid(const CGridCellRange& range) const;
@@ -109,7 +128,7 @@ public:
     template <class Cell>
     static CellFactory CellType()
     {
-        static_assert(std::is_base_of_v<CGridCell, Cell>, "a grid cell class derives from CGridCell");
+        static_assert(std::is_base_of_v<CGridCellBase, Cell>, "a grid cell class derives from CGridCellBase");
         return [] { return std::make_unique<Cell>(); };
     }
     // The class of cells made from now on; false (and no change) for an empty factory.
@@ -133,6 +152,14 @@ public:
         return index >= 0 && index < static_cast<int>(m_images.size()) ? &m_images[static_cast<size_t>(index)]
                                                                        : nullptr;
     }
+
+    // --- Who hears of changes (the control; none for a grid without a window) ---
+    CGridModelObserver* GetObserver() const { return m_observer; }
+    void SetObserver(CGridModelObserver* observer) { m_observer = observer; }
+
+    // --- Where cells open their in-place editor (the control; none for a grid without a window) ---
+    CGridEditHost* GetEditHost() const { return m_editHost; }
+    void SetEditHost(CGridEditHost* host) { m_editHost = host; }
 
     // --- Default cells ---
     const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedColumn) const;
@@ -190,15 +217,20 @@ public:
     bool SelectRange(const CGridCellRange& range, bool select = true);
     // Remembers the current selection so that the next selections add to it; Forget drops it.
     void KeepSelection();
-    void ForgetKeptSelection() { m_kept.clear(); }
+    void ForgetKeptSelection() { m_selection.Forget(); }
     void SelectAllCells();
     void ResetSelectedRange();
     // The smallest range holding every selected cell; all -1 when none.
     CGridCellRange GetSelectedCellRange() const;
     CGridCellId SetFocusCell(CGridCellId cell);
-    CGridCellId GetFocusCell() const { return m_focus; }
-    CGridCellId GetSelectionStart() const { return m_selectionStart; }
-    void SetSelectionStart(CGridCellId cell) { m_selectionStart = cell; }
+    CGridCellId GetFocusCell() const { return m_selection.Focus(); }
+    CGridCellId GetSelectionStart() const { return m_selection.Start(); }
+    void SetSelectionStart(CGridCellId cell) { m_selection.SetStart(cell); }
+    // The selection as an object of its own (selected cells, kept cells, focus, anchor).
+    const CGridSelection& Selection() const { return m_selection; }
+    // The row heights and column widths.
+    const CGridHeaderSizes& RowHeights() const { return m_rowHeights; }
+    const CGridHeaderSizes& ColumnWidths() const { return m_columnWidths; }
 
     // --- Sorting ---
     bool SortRowsByText(int column, bool ascending);
@@ -217,49 +249,69 @@ public:
     void ClearSelectedText();
     // Comma-separated text: row 0 as headings, one line per row.
     std::string ToText() const;
-    // Replaces every cell with the text's: the first line gives the columns, every further line a row.
+    // What a text may make: the first line's fields times the lines are cells, so a short text of many commas and
+    // many line ends would ask for millions. A hand-made table stays far below both.
+    static constexpr int kMaxTextCells = 1 << 16;
+    static constexpr size_t kMaxTextBytes = size_t{1} << 20;
+    // Replaces every cell with the text's: the first line gives the columns, every further line a row. False, with
+    // the grid as it was, for a text longer than kMaxTextBytes or one that would make more than kMaxTextCells.
     bool FromText(std::string_view text);
     bool SaveText(const std::string& path) const;
     bool LoadText(const std::string& path);
 
 protected:
     // The overridable cell factory; may throw std::bad_alloc.
-    virtual std::unique_ptr<CGridCell> CreateCell(int row, int column);
-    // Content, sizes or states changed: repaint (and re-lay out when `layout`).
-    virtual void OnGridChanged(bool /*layout*/) {}
-    // A notification to the owner (GVN_* / NM_* codes).
-    virtual void OnNotify(int /*code*/, int /*row*/, int /*column*/) {}
-    // Virtual mode: the cells of `range` are about to be read; all -1 when the pass is over.
-    virtual void OnCacheHint(const CGridCellRange& /*range*/) {}
-    // Virtual mode without a display callback: the owner's turn to fill the record.
-    virtual void OnGetDispInfo(CGridItemInfo& item) { OnNotify(GVN_GETDISPINFO, item.row, item.col); }
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int column);
+    // What the observer hears; a derived model may hear it too.
+    virtual void OnGridChanged(bool layout)
+    {
+        if (m_observer)
+            m_observer->OnGridChanged(layout);
+    }
+    virtual void OnCellChanged(int row, int column)
+    {
+        if (m_observer)
+            m_observer->OnCellChanged(row, column);
+    }
+    virtual void OnNotify(int code, int row, int column)
+    {
+        if (m_observer)
+            m_observer->OnNotify(code, row, column);
+    }
+    virtual void OnCacheHint(const CGridCellRange& range)
+    {
+        if (m_observer)
+            m_observer->OnCacheHint(range);
+    }
+    // Virtual mode without a display callback: the owner's turn to fill the record (GVN_GETDISPINFO).
+    virtual void OnGetDispInfo(CGridDispInfo& info)
+    {
+        if (m_observer)
+            m_observer->OnGetDispInfo(info);
+    }
 
 private:
     void ReportOutOfMemory() const;
-    std::vector<std::unique_ptr<CGridCell>> MakeRow(int row);
+    std::vector<std::unique_ptr<CGridCellBase>> MakeRow(int row);
     void DestroyCell(int row, int column);
     void SetFixedBits(int row, int column, uint32_t bits, bool on);
     // A row's value in the sort column against the pivot cell's: negative, zero or positive.
-    using RowCompare = std::function<int(int row, const CGridCell& pivot)>;
+    using RowCompare = std::function<int(int row, const CGridCellBase& pivot)>;
     bool SortRows(int column, bool ascending, const RowCompare& compare);
     bool SortRange(int column, int low, int high, const RowCompare& compare, bool ascending);
-    CGridCell* VirtualCell(int row, int column) const;
-    bool ResizeVirtual(std::vector<int>& sizes, int& count, int wanted, int size);
+    CGridCellBase* VirtualCell(int row, int column) const;
+    bool ResizeVirtual(CGridHeaderSizes& sizes, int& count, int wanted, int size);
 
     int m_rows = 0;
     int m_columns = 0;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;
-    std::vector<int> m_rowHeights;
-    std::vector<int> m_columnWidths;
-    std::vector<std::vector<std::unique_ptr<CGridCell>>> m_cells;
+    CGridHeaderSizes m_rowHeights;
+    CGridHeaderSizes m_columnWidths;
+    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;
     CGridDefaultCell m_defaults[4];  // normal, fixed column, fixed row, fixed corner
 
-    // Keys are full (row, column) pairs, so large grids do not alias.
-    std::set<std::pair<int, int>> m_selected;
-    std::set<std::pair<int, int>> m_kept;
-    CGridCellId m_focus;
-    CGridCellId m_selectionStart;
+    CGridSelection m_selection;
 
     bool m_editable = true;
     bool m_modified = false;
@@ -290,9 +342,11 @@ private:
     CellFactory m_cellFactory = CellType<CGridCell>();
     std::vector<QImage> m_images;
     bool m_virtual = false;
+    CGridEditHost* m_editHost = nullptr;
+    CGridModelObserver* m_observer = nullptr;
     DisplayCallback m_callback;
     // The one cell a virtual-mode read fills; valid until the next read.
-    mutable std::unique_ptr<CGridCell> m_virtualCell;
+    mutable std::unique_ptr<CGridCellBase> m_virtualCell;
 };
 
 // Pagination of a printout: the first row of each page for rows of `heights` on pages `pageHeight` high. Every page

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QPainter>
 #include <QTest>
 
 #include <filesystem>
@@ -194,6 +195,7 @@ TEST_F(GridCtrlTest, ExpandColumnsToFitSpreadsTheSpareWidth)
 TEST_F(GridCtrlTest, PrintsPagesToPdfIncludingARowTallerThanAPage)
 {
     m_grid->SetRowHeight(4, 2000);
+    m_grid->SetColumnWidth(1, 80);  // room for the whole word: a narrower cell ends its text in "..."
     m_grid->SetItemText(4, 1, "TALLROW");
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "gridctrl_print.pdf";
     QPrinter printer(QPrinter::HighResolution);
@@ -397,6 +399,7 @@ TEST_F(GridCtrlTest, WysiwygPrintingAddsColumnPages)
         m_grid->SetItemText(1, c, "C" + std::to_string(c));
     }
     m_grid->SetItemText(1, 0, "HEAD1");
+    m_grid->SetColumnWidth(0, 80);  // room for the whole heading: a narrower cell ends its text in "..."
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "gridctrl_wysiwyg.pdf";
     const auto print = [&] {
         QPrinter printer(QPrinter::HighResolution);
@@ -466,4 +469,149 @@ TEST_F(GridCtrlTest, PageKeysMoveByWhatTheViewScrolled)
         Key(Qt::Key_PageUp);
     EXPECT_EQ(m_grid->GetFocusCell(), (CGridCellId{1, 1}));
     EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
+}
+
+// Enter opens the editor by a key, so the arrows leave it and move on, as in an editor opened by typing; F2 opens it
+// as a click does and keeps them for the caret (EditingFlows).
+TEST_F(GridCtrlTest, ArrowsLeaveAnEditorOpenedByEnter)
+{
+    Key(Qt::Key_Return);
+    ASSERT_NE(m_grid->Editor(), nullptr);
+    QTest::keyClicks(m_grid->Editor(), "4");
+    Key(Qt::Key_Down, Qt::NoModifier, m_grid->Editor());
+    EXPECT_EQ(m_grid->GetItemText(1, 1), "114");
+    EXPECT_EQ(m_grid->GetFocusCell(), (CGridCellId{2, 1}));
+    ASSERT_NE(m_grid->Editor(), nullptr) << "reopened on the next cell";
+    Key(Qt::Key_Escape, Qt::NoModifier, m_grid->Editor());
+}
+
+// An owner's own editing steps take part: what it commits is what the cell gets, and each cell hears of the edit.
+TEST_F(GridCtrlTest, EditingStepsCanBeOverridden)
+{
+    class Upper : public CGridCtrl
+    {
+    public:
+        using CGridCtrl::CGridCtrl;
+        std::vector<std::string> steps;
+        bool BeginCellEdit(int row, int column, int key, const QString& character) override
+        {
+            steps.push_back("begin");
+            return CGridCtrl::BeginCellEdit(row, column, key, character);
+        }
+        void CommitCellEdit(int row, int column, const std::string& text) override
+        {
+            steps.push_back("commit");
+            CGridCtrl::CommitCellEdit(row, column, QString::fromStdString(text).toUpper().toStdString());
+        }
+    };
+    Upper grid(3, 3, 1, 1);
+    grid.resize(200, 100);
+    grid.show();
+    QApplication::processEvents();
+    grid.SetFocusCell({1, 1});
+    QTest::keyClicks(&grid, "a");
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_TRUE(grid.GetCell(1, 1)->IsEditing());
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemText(1, 1), "A");
+    EXPECT_FALSE(grid.GetCell(1, 1)->IsEditing());
+    EXPECT_EQ(grid.steps, (std::vector<std::string>{"begin", "commit"}));
+}
+
+// In virtual mode without a display callback the owner is handed the record and fills it: texts, colours and
+// state come from it.
+TEST_F(GridCtrlTest, VirtualModeCellsComeFromTheOwnersDisplayRecord)
+{
+    CGridCtrl grid;
+    grid.SetVirtualMode(true);
+    grid.SetRowCount(4);
+    grid.SetColumnCount(4);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    std::vector<int> codes;
+    grid.onGetDispInfo = [&](CGridDispInfo& info) {
+        codes.push_back(info.hdr.code);
+        info.item.text = std::to_string(info.item.row * 100 + info.item.col);
+        if (info.item.row == 2)
+            info.item.backColour = RGB(1, 2, 3);
+    };
+    EXPECT_EQ(grid.GetItemText(2, 3), "203");
+    EXPECT_EQ(grid.GetItemBkColour(2, 3), RGB(1, 2, 3));
+    EXPECT_EQ(grid.GetItemText(1, 1), "101");
+    EXPECT_FALSE(grid.SetItemText(1, 1, "x"));
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), GVN_GETDISPINFO);
+}
+
+// Printing runs its steps in order for every page, and the cells' grid lines close the table: row 0 gets a line
+// along its top and column 0 one down its left, so the printed table is framed all round.
+TEST_F(GridCtrlTest, PrintingRunsItsStepsAndFramesTheTable)
+{
+    class Steps : public CGridCtrl
+    {
+    public:
+        using CGridCtrl::CGridCtrl;
+        std::vector<std::string> steps;
+        void PrintPage(QImage& paper)
+        {
+            QPainter painter(&paper);
+            CPrintInfo info;
+            info.paper = paper.rect();
+            OnBeginPrinting(painter, info);
+            for (info.currentPage = 1; info.currentPage <= info.lastPage; ++info.currentPage)
+                OnPrint(painter, info);
+            OnEndPrinting(painter, info);
+        }
+
+    protected:
+        void OnBeginPrinting(QPainter& p, CPrintInfo& i) override { steps.push_back("begin"); CGridCtrl::OnBeginPrinting(p, i); }
+        void OnPrint(QPainter& p, CPrintInfo& i) override { steps.push_back("page"); CGridCtrl::OnPrint(p, i); }
+        void OnEndPrinting(QPainter& p, CPrintInfo& i) override { steps.push_back("end"); CGridCtrl::OnEndPrinting(p, i); }
+        void PrintHeader(QPainter& p, CPrintInfo& i) override { steps.push_back("header"); CGridCtrl::PrintHeader(p, i); }
+        void PrintFooter(QPainter& p, CPrintInfo& i) override { steps.push_back("footer"); CGridCtrl::PrintFooter(p, i); }
+        void PrintRowHeadings(QPainter& p, CPrintInfo& i) override { steps.push_back("rows"); CGridCtrl::PrintRowHeadings(p, i); }
+        void PrintColumnHeadings(QPainter& p, CPrintInfo& i) override { steps.push_back("columns"); CGridCtrl::PrintColumnHeadings(p, i); }
+    };
+    Steps grid(4, 4, 1, 1);
+    for (int c = 0; c < 4; ++c)
+        grid.SetColumnWidth(c, 60);
+    grid.SetShadedPrintOut(false);  // white paper: every dark pixel is a line or a text
+    QImage paper(400, 560, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    grid.PrintPage(paper);
+    EXPECT_EQ(grid.steps, (std::vector<std::string>{"begin", "page", "header", "rows", "columns", "footer", "end"}));
+
+    // The table lies between the header's and the footer's lines; its left and top edges are unbroken black lines.
+    const auto black = [&](int x, int y) { return qGray(paper.pixel(x, y)) < 60; };
+    std::vector<int> longRows;
+    for (int y = 0; y < paper.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < paper.width(); ++x)
+            run += black(x, y);
+        if (run > paper.width() / 2)
+            longRows.push_back(y);
+    }
+    ASSERT_GE(longRows.size(), 2u);
+    const int headerLine = longRows.front();
+    int tableTop = -1, tableLeft = paper.width();
+    for (int y = headerLine + 2; y < paper.height() && tableTop < 0; ++y)
+        for (int x = 0; x < paper.width(); ++x)
+            if (black(x, y)) {
+                tableTop = y;
+                break;
+            }
+    ASSERT_GT(tableTop, 0);
+    for (int y = tableTop; y < tableTop + 20; ++y)
+        for (int x = 0; x < paper.width(); ++x)
+            if (black(x, y))
+                tableLeft = std::min(tableLeft, x);
+    // 4 rows of the default height, scaled to the paper's width: the left line runs down them all.
+    int down = 0;
+    while (tableTop + down < paper.height() && black(tableLeft, tableTop + down))
+        ++down;
+    int across = 0;
+    while (tableLeft + across < paper.width() && black(tableLeft + across, tableTop))
+        ++across;
+    EXPECT_GT(across, paper.width() / 2) << "the top line across every column";
+    EXPECT_GT(down, 4 * grid.GetRowHeight(1)) << "the left line down every row";
 }

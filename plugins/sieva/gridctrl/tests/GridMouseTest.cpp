@@ -3,9 +3,9 @@
 #include "GridCtrlFixture.h"
 
 #include "gdi/CMeasureDC.h"
+#include "gridctrl/GridTitleTip.h"
 
 #include <QMimeData>
-#include <QToolTip>
 
 #include <utility>
 #include <vector>
@@ -243,17 +243,108 @@ TEST_F(GridMouseTest, RightClickMovesTheFocusAndTellsTheOwner)
     EXPECT_EQ(clicks, (std::vector<std::pair<int, CGridCellId>>{{NM_RCLICK, {3, 2}}, {NM_RCLICK, {-1, -1}}}));
 }
 
-// Hovering a cell too narrow for its text shows the whole text in a tip; a text that fits shows none.
-TEST_F(GridMouseTest, TitleTipsShowClippedTexts)
+// Hovering a cell too narrow for its text lays the title tip over the cell's text, in the title-tip colours, with
+// the whole text; leaving the cell, a key or opening the editor hides it; a text that fits shows none.
+TEST_F(GridMouseTest, TitleTipsShowClippedTextsOverTheCell)
 {
-    m_grid->SetItemText(2, 2, "a text much wider than its forty-pixel cell");
+    const char* wide = "a text much wider than its forty-pixel cell";
+    m_grid->SetItemText(2, 2, wide);
+    m_grid->SetTitleTipBackClr(RGB(255, 255, 0));
+    m_grid->SetTitleTipTextClr(RGB(0, 0, 255));
     Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-    EXPECT_EQ(QToolTip::text(), "a text much wider than its forty-pixel cell");
+    CGridTitleTip* tip = m_grid->TitleTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->Text(), std::string(" ") + wide + " ");
+    // Over the cell's text: at its top left, past the margin, as high as the cell.
+    const int margin = static_cast<int>(m_grid->GetCell(2, 2)->GetMargin());
+    EXPECT_EQ(tip->geometry().topLeft(), m_grid->viewport()->mapToGlobal(QPoint(80 + margin, 50)));
+    EXPECT_EQ(tip->height(), 24);
+    EXPECT_GT(tip->width(), 40);
+    const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(1, 1), qRgb(255, 255, 0));
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ink += shown.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(ink, 5) << "the text in the title-tip text colour";
+
     Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    EXPECT_FALSE(tip->isVisible());
+    Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(tip->isVisible());
+    QTest::keyClick(m_grid.get(), Qt::Key_Shift);
+    EXPECT_FALSE(tip->isVisible());
+    Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(tip->isVisible());
+    ASSERT_TRUE(m_grid->BeginCellEdit(2, 2, Qt::Key_F2));
+    EXPECT_FALSE(tip->isVisible()) << "the editor hides the tip";
+    m_grid->EndCellEdit();
+
+    Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, At(1, 1), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(tip->isVisible()) << "a text that fits";
     m_grid->EnableTitleTips(false);
     Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_FALSE(tip->isVisible());
+}
+
+// A mouse grab lost in the middle of a drag (a popup opens, the window loses the activation) ends the drag: the
+// auto-scroll stops and the mouse mode goes back to none, as it does for a resize.
+TEST_F(GridMouseTest, ALostMouseGrabEndsADragAndItsAutoScroll)
+{
+    Mouse(QEvent::MouseButtonPress, At(2, 2));
+    ASSERT_TRUE(m_grid->IsAutoScrolling());
+    ASSERT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::SelectCells);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(m_grid.get(), &popup);
+    EXPECT_FALSE(m_grid->IsAutoScrolling());
+    EXPECT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::Nothing);
+    Mouse(QEvent::MouseButtonRelease, At(2, 2), Qt::NoModifier, Qt::LeftButton, Qt::NoButton);
+
+    // Sizing a column: the window losing the activation ends it and takes its line away.
+    const QImage before = [&] {
+        QImage image(m_grid->viewport()->size(), QImage::Format_RGB32);
+        m_grid->Render(image);
+        return image;
+    }();
+    Mouse(QEvent::MouseMove, QPoint(119, 10), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, QPoint(119, 10));
+    ASSERT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::SizingColumn);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(m_grid.get(), &deactivate);
+    EXPECT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::Nothing);
+    QImage after(m_grid->viewport()->size(), QImage::Format_RGB32);
+    m_grid->Render(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(m_grid->GetColumnWidth(2), 40);
+}
+
+// The cell under the pointer hears it enter and leave, and chooses the cursor over it.
+TEST_F(GridMouseTest, CellsHearThePointerEnterAndLeaveAndChooseTheCursor)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    class Hovered : public CGridCell
+    {
+    public:
+        void OnMouseEnter() override { heard.push_back("enter " + GetText()); }
+        void OnMouseLeave() override { heard.push_back("leave " + GetText()); }
+        bool OnSetCursor(Qt::CursorShape& cursor) const override
+        {
+            cursor = Qt::PointingHandCursor;
+            return true;
+        }
+    };
+    for (int c = 2; c <= 3; ++c) {
+        ASSERT_TRUE(m_grid->SetCellType(2, c, CGridModel::CellType<Hovered>()));
+        m_grid->SetItemText(2, c, std::to_string(c));
+    }
+    Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m_grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    Mouse(QEvent::MouseMove, At(2, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m_grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(heard, (std::vector<std::string>{"enter 2", "leave 2", "enter 3", "leave 3"}));
 }

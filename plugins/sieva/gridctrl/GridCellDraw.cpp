@@ -31,7 +31,7 @@ bool IsVertical(const LOGFONTA* font)
 
 }  // namespace
 
-bool CGridCell::Draw(CDC& dc, int row, int column, const RECT& area, bool eraseBackground) const
+bool CGridCellBase::Draw(CDC& dc, int row, int column, const RECT& area, bool eraseBackground) const
 {
     const CGridModel* grid = GetGrid();
     const CGridDefaultCell* fallback = GetDefaultCell();
@@ -81,19 +81,13 @@ bool CGridCell::Draw(CDC& dc, int row, int column, const RECT& area, bool eraseB
         dc.FillSolidRect(&fill, back);
     }
     if (IsFixed() && gridLines) {
-        const CGridCellId focus = grid->GetFocusCell();
-        if (grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == column))
-            dc.Draw3dRect(&rect, System(QPalette::Dark), System(QPalette::Light));  // sunken: the focus's heading
-        else
-            dc.Draw3dRect(&rect, System(QPalette::Light), System(QPalette::Dark));
-        rect.DeflateRect(1, 1);
+        RECT inside = rect;
+        DrawFixedEdges(dc, row, column, inside);
+        rect = CRect(inside.left, inside.top, inside.right, inside.bottom);
     }
     dc.SetTextColor(text);
-    CFont font;
-    if (const LOGFONTA* own = GetFont()) {
-        font.CreateFontIndirect(own);
-        dc.SelectObject(&font);
-    }
+    if (CFont* font = GetFontObject())
+        dc.SelectObject(font);
     const int margin = static_cast<int>(GetMargin());
     rect.DeflateRect(margin, 0);
     // The image at the top left when it fits; the text starts past it either way.
@@ -133,30 +127,43 @@ bool CGridCell::Draw(CDC& dc, int row, int column, const RECT& area, bool eraseB
                 rect.right -= size;
         }
     }
+    // The cell's own format, end ellipsis included, and never a mnemonic prefix.
     if (!IsEditing() && rect.right > rect.left)
-        dc.DrawText(GetText(), rect, GetFormat() & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE));
+        dc.DrawText(GetText(), rect, GetFormat() | DT_NOPREFIX);
     dc.RestoreDC(saved);
     return true;
 }
 
-SIZE CGridCell::GetCellExtent(CDC& dc) const
+void CGridCellBase::DrawFixedEdges(CDC& dc, int row, int column, RECT& rect) const
 {
-    SIZE size = GetTextExtent(m_text, dc);
-    if (const QImage* image = m_grid ? m_grid->GetImageListImage(m_image) : nullptr) {
+    const CGridModel* grid = GetGrid();
+    const CGridCellId focus = grid ? grid->GetFocusCell() : CGridCellId{};
+    CRect box(rect.left, rect.top, rect.right, rect.bottom);
+    if (grid && grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == column)) {
+        // Sunken: the heading of the focus cell's row or column.
+        dc.Draw3dRect(&box, System(QPalette::Dark), System(QPalette::Light));
+    } else {
+        dc.Draw3dRect(&box, System(QPalette::Light), System(QPalette::Dark));
+    }
+    box.DeflateRect(1, 1);
+    rect = box;
+}
+
+SIZE CGridCellBase::GetCellExtent(CDC& dc) const
+{
+    SIZE size = GetTextExtent(GetText(), dc);
+    if (const QImage* image = GetGrid() ? GetGrid()->GetImageListImage(GetImage()) : nullptr) {
         size.cx += image->width();
         size.cy = std::max(size.cy, static_cast<LONG>(image->height()));
     }
     return size;
 }
 
-SIZE CGridCell::GetTextExtent(const std::string& text, CDC& dc) const
+SIZE CGridCellBase::GetTextExtent(const std::string& text, CDC& dc) const
 {
     const int saved = dc.SaveDC();
-    CFont font;
-    if (const LOGFONTA* own = GetFont()) {
-        font.CreateFontIndirect(own);
-        dc.SelectObject(&font);
-    }
+    if (CFont* font = GetFontObject())
+        dc.SelectObject(font);
     const uint32_t format = GetFormat();
     const int margin = static_cast<int>(GetMargin());
     SIZE size{};
@@ -187,10 +194,10 @@ void CGridDefaultCell::SetFont(const LOGFONTA* font)
     if (!font)
         return;
     CGridCell::SetFont(font);
+    m_fontObject = std::make_unique<CFont>();
+    m_fontObject->CreateFontIndirect(font);
     CMeasureDC& dc = CMeasureDC::ThisThread();
-    CFont object;
-    object.CreateFontIndirect(font);
-    CFont* old = dc.SelectObject(&object);
+    CFont* old = dc.SelectObject(m_fontObject.get());
     const CSize sample = dc.GetTextExtent(" XXXXXXXXXXXX ");
     MeasureFont(dc.GetTextExtent(" ").cx, sample.cx, sample.cy);
     dc.SelectObject(old);

@@ -72,7 +72,7 @@ protected:
     std::unique_ptr<CGridCtrl> m_grid;
 };
 
-QRgb Rgb(COLORREF c)
+[[maybe_unused]] QRgb Rgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }

@@ -16,32 +16,8 @@ namespace {
 
 constexpr int kNormal = 0, kFixedColumn = 1, kFixedRow = 2, kFixedCorner = 3;
 
-std::string_view Trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Splits at any of `separators`; a text without separators is one field.
-std::vector<std::string_view> Split(std::string_view text, std::string_view separators)
-{
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find_first_of(separators, start);
-        fields.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos)
-            return fields;
-        start = at + 1;
-    }
-}
-
 // The fields of `item` its mask names, in the record's order.
-void ApplyItem(CGridCell& cell, const CGridItemInfo& item)
+void ApplyItem(CGridCellBase& cell, const CGridItemInfo& item)
 {
     if (item.mask & GVIF_TEXT)
         cell.SetText(item.text);
@@ -98,9 +74,9 @@ void CGridModel::ReportOutOfMemory() const
     AfxMessageBox(GridString(IDS_GRID_OUT_OF_MEMORY), MB_OK | MB_ICONERROR);
 }
 
-std::unique_ptr<CGridCell> CGridModel::CreateCell(int row, int column)
+std::unique_ptr<CGridCellBase> CGridModel::CreateCell(int row, int column)
 {
-    std::unique_ptr<CGridCell> cell = m_cellFactory();
+    std::unique_ptr<CGridCellBase> cell = m_cellFactory();
     if (!cell)
         cell = std::make_unique<CGridCell>();  // a factory that makes nothing still leaves no hole in the grid
     cell->SetGrid(this);
@@ -114,9 +90,9 @@ std::unique_ptr<CGridCell> CGridModel::CreateCell(int row, int column)
     return cell;
 }
 
-std::vector<std::unique_ptr<CGridCell>> CGridModel::MakeRow(int row)
+std::vector<std::unique_ptr<CGridCellBase>> CGridModel::MakeRow(int row)
 {
-    std::vector<std::unique_ptr<CGridCell>> cells;
+    std::vector<std::unique_ptr<CGridCellBase>> cells;
     cells.reserve(static_cast<size_t>(m_columns));
     for (int c = 0; c < m_columns; ++c)
         cells.push_back(CreateCell(row, c));
@@ -135,7 +111,7 @@ bool CGridModel::SetCellType(int row, int column, const CellFactory& factory)
 {
     if (m_virtual || !factory || !IsValid(row, column))
         return false;
-    std::unique_ptr<CGridCell> cell;
+    std::unique_ptr<CGridCellBase> cell;
     try {
         cell = factory();
     } catch (const std::bad_alloc&) {
@@ -165,7 +141,7 @@ void CGridModel::SetVirtualMode(bool on)
     }
 }
 
-CGridCell* CGridModel::VirtualCell(int row, int column) const
+CGridCellBase* CGridModel::VirtualCell(int row, int column) const
 {
     CGridItemInfo item;
     item.row = row;
@@ -182,21 +158,26 @@ CGridCell* CGridModel::VirtualCell(int row, int column) const
         item.font = *font;
     item.margin = fallback.GetMargin();
     item.state = 0;
-    if (m_enableSelection && m_selected.count({row, column}))
+    if (m_enableSelection && m_selection.Contains(row, column))
         item.state |= GVIS_SELECTED;
     if (fixedRow)
         item.state |= GVIS_FIXED | GVIS_FIXEDROW;
     if (fixedColumn)
         item.state |= GVIS_FIXED | GVIS_FIXEDCOL;
-    if (m_focus == CGridCellId{row, column})
+    if (m_selection.Focus() == CGridCellId{row, column})
         item.state |= GVIS_FOCUSED;
-    if (m_callback)
+    if (m_callback) {
         m_callback(item);
-    else
-        const_cast<CGridModel*>(this)->OnGetDispInfo(item);
+    } else {
+        CGridDispInfo info;
+        info.hdr.code = GVN_GETDISPINFO;
+        info.item = std::move(item);
+        const_cast<CGridModel*>(this)->OnGetDispInfo(info);
+        item = std::move(info.item);
+    }
     if (!m_virtualCell)
         m_virtualCell = std::make_unique<CGridCell>();
-    CGridCell& cell = *m_virtualCell;
+    CGridCellBase& cell = *m_virtualCell;
     cell.Reset();
     cell.SetGrid(this);
     const LOGFONTA none{};
@@ -212,11 +193,11 @@ void CGridModel::DestroyCell(int row, int column)
     m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)].reset();
 }
 
-bool CGridModel::ResizeVirtual(std::vector<int>& sizes, int& count, int wanted, int size)
+bool CGridModel::ResizeVirtual(CGridHeaderSizes& sizes, int& count, int wanted, int size)
 {
     // Only sizes are kept; the cells come from the callback.
     try {
-        sizes.resize(static_cast<size_t>(wanted), size);
+        sizes.Resize(wanted, size);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return false;
@@ -235,7 +216,7 @@ bool CGridModel::SetRowCount(int rows)
         return true;
     if (rows < m_fixedRows)
         m_fixedRows = rows;
-    if (m_focus.row >= rows)
+    if (m_selection.Focus().row >= rows)
         SetFocusCell({});
     if (m_virtual)
         return ResizeVirtual(m_rowHeights, m_rows, rows, m_defaults[kNormal].GetHeight());
@@ -244,7 +225,7 @@ bool CGridModel::SetRowCount(int rows)
             for (int c = 0; c < m_columns; ++c)
                 DestroyCell(r, c);
         m_cells.resize(static_cast<size_t>(rows));
-        m_rowHeights.resize(static_cast<size_t>(rows));
+        m_rowHeights.Resize(rows);
         m_rows = rows;
     }
     bool grown = true;
@@ -252,13 +233,13 @@ bool CGridModel::SetRowCount(int rows)
         const int height = m_defaults[kNormal].GetHeight();
         while (m_rows < rows) {
             auto row = MakeRow(m_rows);
-            m_rowHeights.push_back(height);
+            m_rowHeights.Append(height);
             m_cells.push_back(std::move(row));
             ++m_rows;
         }
     } catch (const std::bad_alloc&) {
         // The rows made so far stay; the caller learns that the count was not reached.
-        m_rowHeights.resize(static_cast<size_t>(m_rows));
+        m_rowHeights.Resize(m_rows);
         ReportOutOfMemory();
         grown = false;
     }
@@ -275,7 +256,7 @@ bool CGridModel::SetColumnCount(int columns)
         return true;
     if (columns < m_fixedColumns)
         m_fixedColumns = columns;
-    if (m_focus.col >= columns)
+    if (m_selection.Focus().col >= columns)
         SetFocusCell({});
     if (m_virtual)
         return ResizeVirtual(m_columnWidths, m_columns, columns, m_defaults[kFixedColumn].GetWidth());
@@ -285,7 +266,7 @@ bool CGridModel::SetColumnCount(int columns)
                 DestroyCell(r, c);
             m_cells[static_cast<size_t>(r)].resize(static_cast<size_t>(columns));
         }
-        m_columnWidths.resize(static_cast<size_t>(columns));
+        m_columnWidths.Resize(columns);
         m_columns = columns;
     }
     bool grown = true;
@@ -293,16 +274,16 @@ bool CGridModel::SetColumnCount(int columns)
         const int width = m_defaults[kFixedColumn].GetWidth();
         while (m_columns < columns) {
             // Make the whole column first so that a failure leaves every row as long as the count says.
-            std::vector<std::unique_ptr<CGridCell>> column;
+            std::vector<std::unique_ptr<CGridCellBase>> column;
             column.reserve(static_cast<size_t>(m_rows));
             for (int r = 0; r < m_rows; ++r)
                 column.push_back(CreateCell(r, m_columns));
-            m_columnWidths.reserve(m_columnWidths.size() + 1);
+            m_columnWidths.Reserve(m_columnWidths.Count() + 1);
             for (auto& row : m_cells)
                 row.reserve(row.size() + 1);
             for (int r = 0; r < m_rows; ++r)
                 m_cells[static_cast<size_t>(r)].push_back(std::move(column[static_cast<size_t>(r)]));
-            m_columnWidths.push_back(width);
+            m_columnWidths.Append(width);
             ++m_columns;
         }
     } catch (const std::bad_alloc&) {
@@ -320,7 +301,7 @@ void CGridModel::SetFixedBits(int row, int column, uint32_t bits, bool on)
 {
     if (m_virtual)
         return;  // the callback's cells take their fixed bits from the counts
-    CGridCell* cell = GetCell(row, column);
+    CGridCellBase* cell = GetCell(row, column);
     if (!cell)
         return;
     cell->SetState(on ? cell->GetState() | bits : cell->GetState() & ~bits);
@@ -378,19 +359,19 @@ bool CGridModel::SetFixedColumnCount(int fixedColumns)
 
 int CGridModel::GetRowHeight(int row) const
 {
-    return row >= 0 && row < m_rows ? m_rowHeights[static_cast<size_t>(row)] : -1;
+    return row < m_rows ? m_rowHeights.Get(row) : -1;
 }
 
 int CGridModel::GetColumnWidth(int column) const
 {
-    return column >= 0 && column < m_columns ? m_columnWidths[static_cast<size_t>(column)] : -1;
+    return column < m_columns ? m_columnWidths.Get(column) : -1;
 }
 
 bool CGridModel::SetRowHeight(int row, int height)
 {
     if (row < 0 || row >= m_rows || height < 0)
         return false;
-    m_rowHeights[static_cast<size_t>(row)] = height;
+    m_rowHeights.Set(row, height);
     OnGridChanged(true);
     return true;
 }
@@ -399,46 +380,34 @@ bool CGridModel::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_columns || width < 0)
         return false;
-    m_columnWidths[static_cast<size_t>(column)] = width;
+    m_columnWidths.Set(column, width);
     OnGridChanged(true);
     return true;
 }
 
 int CGridModel::GetFixedRowHeight() const
 {
-    int sum = 0;
-    for (int r = 0; r < m_fixedRows; ++r)
-        sum += GetRowHeight(r);
-    return sum;
+    return m_rowHeights.Sum(0, m_fixedRows);
 }
 
 int CGridModel::GetFixedColumnWidth() const
 {
-    int sum = 0;
-    for (int c = 0; c < m_fixedColumns; ++c)
-        sum += GetColumnWidth(c);
-    return sum;
+    return m_columnWidths.Sum(0, m_fixedColumns);
 }
 
 int CGridModel::GetVirtualHeight() const
 {
-    int sum = 0;
-    for (int h : m_rowHeights)
-        sum += h;
-    return sum;
+    return m_rowHeights.Total();
 }
 
 int CGridModel::GetVirtualWidth() const
 {
-    int sum = 0;
-    for (int w : m_columnWidths)
-        sum += w;
-    return sum;
+    return m_columnWidths.Total();
 }
 
 SIZE CGridModel::GetTextExtent(int row, int column, const std::string& text) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetTextExtent(text, CMeasureDC::ThisThread()) : SIZE{0, 0};
 }
 
@@ -455,7 +424,7 @@ void CGridModel::AutoSizeColumn(int column, int style)
     for (int r = 0; r < m_rows; ++r) {
         if (!(style & (r < m_fixedRows ? GVS_HEADER : GVS_DATA)))
             continue;
-        if (const CGridCell* cell = GetCell(r, column))
+        if (const CGridCellBase* cell = GetCell(r, column))
             width = std::max<int>(width, cell->GetCellExtent(dc).cx);
     }
     if (m_virtual)
@@ -470,7 +439,7 @@ void CGridModel::AutoSizeRow(int row)
     CMeasureDC& dc = CMeasureDC::ThisThread();
     int height = 0;
     for (int c = 0; c < m_columns; ++c)
-        if (const CGridCell* cell = GetCell(row, c))
+        if (const CGridCellBase* cell = GetCell(row, c))
             height = std::max<int>(height, cell->GetCellExtent(dc).cy);
     SetRowHeight(row, height);
 }
@@ -486,7 +455,8 @@ void CGridModel::AutoSize(int style)
     if (style == 0)
         style = m_autoSizeStyle;
     const auto counts = [&](int row) { return (style & (row < m_fixedRows ? GVS_HEADER : GVS_DATA)) != 0; };
-    std::vector<int> widths(m_columnWidths.size(), 0), heights(m_rowHeights.size(), 0);
+    std::vector<int> widths(static_cast<size_t>(m_columnWidths.Count()), 0),
+        heights(static_cast<size_t>(m_rowHeights.Count()), 0);
     CMeasureDC& dc = CMeasureDC::ThisThread();
     for (int r = 0; r < m_rows; ++r) {
         const bool hiddenRow = GetRowHeight(r) == 0;
@@ -496,15 +466,15 @@ void CGridModel::AutoSize(int style)
         for (int c = 0; c < m_columns; ++c) {
             if (GetColumnWidth(c) == 0)
                 continue;
-            if (const CGridCell* cell = GetCell(r, c)) {
+            if (const CGridCellBase* cell = GetCell(r, c)) {
                 const SIZE size = cell->GetCellExtent(dc);
                 widths[static_cast<size_t>(c)] = std::max<int>(widths[static_cast<size_t>(c)], size.cx);
                 heights[static_cast<size_t>(r)] = std::max<int>(heights[static_cast<size_t>(r)], size.cy);
             }
         }
     }
-    m_columnWidths = std::move(widths);
-    m_rowHeights = std::move(heights);
+    m_columnWidths.Assign(std::move(widths));
+    m_rowHeights.Assign(std::move(heights));
     OnGridChanged(true);
 }
 
@@ -520,10 +490,10 @@ int CGridModel::InsertColumn(const std::string& heading, uint32_t format, int po
     if (m_rows == 0 && !SetRowCount(1))
         return -1;
     try {
-        std::vector<std::unique_ptr<CGridCell>> column;
+        std::vector<std::unique_ptr<CGridCellBase>> column;
         for (int r = 0; r < m_rows; ++r)
             column.push_back(CreateCell(r, position));
-        m_columnWidths.insert(m_columnWidths.begin() + position, m_defaults[kNormal].GetWidth());
+        m_columnWidths.Insert(position, m_defaults[kNormal].GetWidth());
         for (int r = 0; r < m_rows; ++r) {
             auto& row = m_cells[static_cast<size_t>(r)];
             row.insert(row.begin() + position, std::move(column[static_cast<size_t>(r)]));
@@ -537,7 +507,7 @@ int CGridModel::InsertColumn(const std::string& heading, uint32_t format, int po
     for (int r = 0; r < m_rows; ++r)
         GetCell(r, position)->SetFormat(format);
     // As wide as its heading.
-    m_columnWidths[static_cast<size_t>(position)] = static_cast<int>(GetTextExtent(0, position, heading).cx);
+    m_columnWidths.Set(position, static_cast<int>(GetTextExtent(0, position, heading).cx));
     SetModified();
     OnGridChanged(true);
     return position;
@@ -557,7 +527,7 @@ int CGridModel::InsertRow(const std::string& heading, int position)
     try {
         auto row = MakeRow(position);
         m_cells.insert(m_cells.begin() + position, std::move(row));
-        m_rowHeights.insert(m_rowHeights.begin() + position, m_defaults[kFixedRow].GetHeight());
+        m_rowHeights.Insert(position, m_defaults[kFixedRow].GetHeight());
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return -1;
@@ -566,7 +536,7 @@ int CGridModel::InsertRow(const std::string& heading, int position)
     SetItemText(position, 0, heading);
     // As high as its heading; a row without one takes the headings' default height.
     if (!heading.empty())
-        m_rowHeights[static_cast<size_t>(position)] = static_cast<int>(GetTextExtent(position, 0, heading).cy);
+        m_rowHeights.Set(position, static_cast<int>(GetTextExtent(position, 0, heading).cy));
     SetModified();
     OnGridChanged(true);
     return position;
@@ -582,7 +552,7 @@ bool CGridModel::DeleteColumn(int column)
         auto& row = m_cells[static_cast<size_t>(r)];
         row.erase(row.begin() + column);
     }
-    m_columnWidths.erase(m_columnWidths.begin() + column);
+    m_columnWidths.Remove(column);
     --m_columns;
     if (column < m_fixedColumns)
         --m_fixedColumns;
@@ -601,7 +571,7 @@ bool CGridModel::DeleteRow(int row)
             DestroyCell(row, c);
         m_cells.erase(m_cells.begin() + row);
     }
-    m_rowHeights.erase(m_rowHeights.begin() + row);
+    m_rowHeights.Remove(row);
     --m_rows;
     if (row < m_fixedRows)
         --m_fixedRows;
@@ -620,17 +590,17 @@ void CGridModel::DeleteNonFixedRows()
 void CGridModel::DeleteAllItems()
 {
     ResetSelectedRange();
-    m_selected.clear();
+    m_selection.Clear();
     m_cells.clear();
-    m_rowHeights.clear();
-    m_columnWidths.clear();
-    m_focus = {};
+    m_rowHeights.Clear();
+    m_columnWidths.Clear();
+    m_selection.SetFocus({});
     m_rows = m_columns = m_fixedRows = m_fixedColumns = 0;
     SetModified();
     OnGridChanged(true);
 }
 
-CGridCell* CGridModel::GetCell(int row, int column) const
+CGridCellBase* CGridModel::GetCell(int row, int column) const
 {
     if (!IsValid(row, column))
         return nullptr;
@@ -648,7 +618,7 @@ bool CGridModel::IsValid(const CGridCellRange& range) const
 
 bool CGridModel::GetItem(CGridItemInfo& item) const
 {
-    const CGridCell* cell = GetCell(item.row, item.col);
+    const CGridCellBase* cell = GetCell(item.row, item.col);
     if (!cell)
         return false;
     if (item.mask & GVIF_TEXT)
@@ -676,35 +646,35 @@ bool CGridModel::GetItem(CGridItemInfo& item) const
 
 bool CGridModel::SetItem(const CGridItemInfo& item)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(item.row, item.col);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(item.row, item.col);
     if (!cell)
         return false;
     SetModified(true, item.row, item.col);
     ApplyItem(*cell, item);
-    OnGridChanged(false);
+    OnCellChanged(item.row, item.col);
     return true;
 }
 
 std::string CGridModel::GetItemText(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetText() : std::string();
 }
 
 bool CGridModel::SetItemText(int row, int column, std::string text)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetText(std::move(text));
     SetModified(true, row, column);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 bool CGridModel::SetItemData(int row, int column, intptr_t data)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetData(data);
@@ -714,31 +684,36 @@ bool CGridModel::SetItemData(int row, int column, intptr_t data)
 
 intptr_t CGridModel::GetItemData(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetData() : 0;
 }
 
 bool CGridModel::SetItemState(int row, int column, uint32_t state)
 {
-    const std::pair key{row, column};
     if (m_virtual) {
         // Only the selection is kept for cells that are not stored.
         if (!IsValid(row, column))
             return false;
+        const bool was = m_selection.Contains(row, column);
         if (state & GVIS_SELECTED)
-            m_selected.insert(key);
+            m_selection.Add(row, column);
         else
-            m_selected.erase(key);
+            m_selection.Remove(row, column);
+        if (was != ((state & GVIS_SELECTED) != 0))
+            OnCellChanged(row, column);
         return false;
     }
-    CGridCell* cell = GetCell(row, column);
+    CGridCellBase* cell = GetCell(row, column);
     if (!cell)
         return false;
     if (cell->IsSelected() && !(state & GVIS_SELECTED))
-        m_selected.erase(key);
+        m_selection.Remove(row, column);
     else if (!cell->IsSelected() && (state & GVIS_SELECTED))
-        m_selected.insert(key);
+        m_selection.Add(row, column);
+    const uint32_t before = cell->GetState();
     cell->SetState(state);
+    if (cell->GetState() != before)
+        OnCellChanged(row, column);
     return true;
 }
 
@@ -751,111 +726,114 @@ uint32_t CGridModel::GetItemState(int row, int column) const
             state |= GVIS_FIXED | GVIS_FIXEDROW;
         if (column < m_fixedColumns)
             state |= GVIS_FIXED | GVIS_FIXEDCOL;
-        if (m_focus == CGridCellId{row, column})
+        if (m_selection.Focus() == CGridCellId{row, column})
             state |= GVIS_FOCUSED;
         return state;
     }
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetState() : 0;
 }
 
 bool CGridModel::SetItemFormat(int row, int column, uint32_t format)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetFormat(format);
+    OnCellChanged(row, column);
     return true;
 }
 
 uint32_t CGridModel::GetItemFormat(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetFormat() : 0;
 }
 
 bool CGridModel::SetItemBkColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetBackColor(colour);
+    OnCellChanged(row, column);
     return true;
 }
 
 bool CGridModel::SetItemFgColour(int row, int column, COLORREF colour)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetTextColor(colour);
+    OnCellChanged(row, column);
     return true;
 }
 
 COLORREF CGridModel::GetItemBkColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetBackColor() : CLR_DEFAULT;
 }
 
 COLORREF CGridModel::GetItemFgColour(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetTextColor() : CLR_DEFAULT;
 }
 
 bool CGridModel::SetItemImage(int row, int column, int image)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetImage(image);
     SetModified(true, row, column);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 int CGridModel::GetItemImage(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return cell ? cell->GetImage() : -1;
 }
 
 bool CGridModel::SetItemFont(int row, int column, const LOGFONTA* font)
 {
-    CGridCell* cell = m_virtual ? nullptr : GetCell(row, column);
+    CGridCellBase* cell = m_virtual ? nullptr : GetCell(row, column);
     if (!cell)
         return false;
     cell->SetFont(font);
-    OnGridChanged(false);
+    OnCellChanged(row, column);
     return true;
 }
 
 const LOGFONTA* CGridModel::GetItemFont(int row, int column) const
 {
-    if (const CGridCell* cell = GetCell(row, column))
+    if (const CGridCellBase* cell = GetCell(row, column))
         return cell->GetFont();
     return GetDefaultCell(row >= 0 && row < m_fixedRows, column >= 0 && column < m_fixedColumns).GetFont();
 }
 
 bool CGridModel::IsCellEditable(int row, int column) const
 {
-    const CGridCell* cell = GetCell(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return m_editable && cell && !cell->IsReadOnly();
 }
 
 bool CGridModel::IsCellSelected(int row, int column) const
 {
     if (m_virtual)
-        return m_enableSelection && m_selected.count({row, column}) > 0;
-    const CGridCell* cell = GetCell(row, column);
+        return m_enableSelection && m_selection.Contains(row, column);
+    const CGridCellBase* cell = GetCell(row, column);
     return m_enableSelection && cell && cell->IsSelected();
 }
 
 bool CGridModel::GetModified(int row, int column) const
 {
     if (row > 0 && column > 0) {
-        const CGridCell* cell = GetCell(row, column);
+        const CGridCellBase* cell = GetCell(row, column);
         return cell && cell->IsModified();
     }
     return m_modified;
@@ -867,7 +845,7 @@ void CGridModel::SetModified(bool modified, int row, int column)
         SetSortColumn(-1);
     if (row < 1 || column < 1) {
         m_modified = modified;
-    } else if (CGridCell* cell = GetCell(row, column)) {
+    } else if (CGridCellBase* cell = GetCell(row, column)) {
         cell->SetState(modified ? cell->GetState() | GVIS_MODIFIED : cell->GetState() & ~GVIS_MODIFIED);
         if (modified)
             m_modified = true;
@@ -877,44 +855,6 @@ void CGridModel::SetModified(bool modified, int row, int column)
             for (auto& cell : cells)
                 if (cell)
                     cell->SetState(cell->GetState() & ~GVIS_MODIFIED);
-}
-
-CGridCellId CGridModel::GetNextItem(CGridCellId start, int flags) const
-{
-    const auto matches = [&](int row, int column) {
-        const CGridCell* cell = GetCell(row, column);
-        if (!cell)
-            return false;
-        uint32_t wanted = static_cast<uint32_t>(flags & 0x1F);
-        if (flags & GVNI_MODIFIED)
-            wanted |= GVIS_MODIFIED;
-        return (cell->GetState() & wanted) != 0;
-    };
-    const int direction = flags & 0xF00;
-    if (direction == GVNI_ALL || direction == GVNI_AREA) {
-        const int firstRow = start.row < 1 ? m_fixedRows : start.row;
-        for (int r = firstRow; r < m_rows; ++r) {
-            int firstColumn = m_fixedColumns;
-            if (direction == GVNI_AREA)
-                firstColumn = start.col < 0 ? m_fixedColumns : start.col + 1;
-            else if (r == firstRow)
-                firstColumn = start.col + 1 < 1 ? m_fixedColumns : start.col + 1;
-            for (int c = std::max(firstColumn, m_fixedColumns); c < m_columns; ++c)
-                if (matches(r, c))
-                    return {r, c};
-        }
-        return {};
-    }
-    const int dr = direction == GVNI_ABOVE ? -1 : direction == GVNI_BELOW ? 1 : 0;
-    const int dc = direction == GVNI_TOLEFT ? -1 : direction == GVNI_TORIGHT ? 1 : 0;
-    if (dr == 0 && dc == 0)
-        return {};
-    for (int r = start.row + dr, c = start.col + dc; r >= m_fixedRows && r < m_rows && c >= m_fixedColumns &&
-                                                     c < m_columns;
-         r += dr, c += dc)
-        if (matches(r, c))
-            return {r, c};
-    return {};
 }
 
 void CGridModel::SetGridLines(int lines)
@@ -929,323 +869,6 @@ void CGridModel::SetListMode(bool on)
     SetSortColumn(-1);
     m_listMode = on;
     OnGridChanged(false);
-}
-
-bool CGridModel::SelectRange(const CGridCellRange& requested, bool select)
-{
-    if (!m_enableSelection)
-        return false;
-    CGridCellRange range = requested;
-    if (range.minRow >= 0)
-        range.minRow = std::max(range.minRow, m_fixedRows);
-    if (range.minCol >= 0)
-        range.minCol = std::max(range.minCol, m_fixedColumns);
-    if (range.maxRow >= 0)
-        range.maxRow = std::max(range.maxRow, m_fixedRows);
-    if (range.maxCol >= 0)
-        range.maxCol = std::max(range.maxCol, m_fixedColumns);
-    if (select) {
-        for (const auto& [r, c] : std::set<std::pair<int, int>>(m_selected))
-            SetItemState(r, c, GetItemState(r, c) & ~GVIS_SELECTED);
-        m_selected.clear();
-        // A Ctrl+click keeps what was selected before it.
-        const bool allGiven = range.minRow >= 0 && range.minCol >= 0 && range.maxRow >= 0 && range.maxCol >= 0;
-        if (!(m_listMode && m_singleRow) && allGiven)
-            for (const auto& [r, c] : m_kept)
-                if (IsValid(r, c))
-                    SetItemState(r, c, GetItemState(r, c) | GVIS_SELECTED);
-    }
-    if (IsValid(range))
-        for (int r = range.minRow; r <= range.maxRow; ++r)
-            for (int c = range.minCol; c <= range.maxCol; ++c) {
-                const uint32_t state = GetItemState(r, c);
-                SetItemState(r, c, select ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
-            }
-    OnGridChanged(false);
-    return true;
-}
-
-void CGridModel::SelectAllCells()
-{
-    if (m_enableSelection)
-        SelectRange({m_fixedRows, m_fixedColumns, m_rows - 1, m_columns - 1});
-}
-
-void CGridModel::KeepSelection()
-{
-    m_kept = m_selected;
-}
-
-void CGridModel::ResetSelectedRange()
-{
-    m_kept.clear();
-    SelectRange({}, true);
-    SetFocusCell({});
-}
-
-CGridCellRange CGridModel::GetSelectedCellRange() const
-{
-    if (m_selected.empty())
-        return {};
-    CGridCellRange range{m_rows, m_columns, 0, 0};
-    for (const auto& [r, c] : m_selected) {
-        range.minRow = std::min(range.minRow, r);
-        range.minCol = std::min(range.minCol, c);
-        range.maxRow = std::max(range.maxRow, r);
-        range.maxCol = std::max(range.maxCol, c);
-    }
-    return range;
-}
-
-CGridCellId CGridModel::SetFocusCell(CGridCellId cell)
-{
-    const CGridCellId previous = m_focus;
-    if (cell == m_focus)
-        return previous;
-    if (cell.row != -1)
-        cell.row = std::max(cell.row, m_fixedRows);
-    if (cell.col != -1)
-        cell.col = std::max(cell.col, m_fixedColumns);
-    if (CGridCell* old = GetCell(m_focus.row, m_focus.col)) {
-        OnNotify(GVN_ITEMCHANGING, m_focus.row, m_focus.col);
-        old->SetState(old->GetState() & ~GVIS_FOCUSED);
-    }
-    m_focus = cell;
-    if (CGridCell* now = GetCell(cell.row, cell.col)) {
-        now->SetState(now->GetState() | GVIS_FOCUSED);
-        OnNotify(GVN_ITEMCHANGED, cell.row, cell.col);
-    }
-    OnGridChanged(false);
-    return previous;
-}
-
-void CGridModel::SetSortColumn(int column)
-{
-    if (m_sortColumn == column)
-        return;
-    m_sortColumn = column;
-    OnGridChanged(false);
-}
-
-bool CGridModel::SortRowsByText(int column, bool ascending)
-{
-    // Byte-wise, case-sensitive: "B" sorts before "a".
-    return SortRows(column, ascending, [&](int row, const CGridCell& pivot) {
-        return std::strcmp(GetItemText(row, column).c_str(), pivot.GetText().c_str());
-    });
-}
-
-bool CGridModel::SortRowsByData(int column, bool ascending, const DataCompare& compare)
-{
-    if (!compare)
-        return false;
-    return SortRows(column, ascending,
-                    [&](int row, const CGridCell& pivot) { return compare(GetItemData(row, column), pivot.GetData()); });
-}
-
-bool CGridModel::SortRows(int column, bool ascending, const RowCompare& compare)
-{
-    if (column < 0 || column >= m_columns || m_virtual)
-        return false;
-    SetSortColumn(column);
-    m_sortAscending = ascending;
-    ResetSelectedRange();
-    const bool sorted = SortRange(column, m_fixedRows, m_rows - 1, compare, ascending);
-    // Row heights moved with their rows: the layout changed.
-    OnGridChanged(true);
-    return sorted;
-}
-
-bool CGridModel::SortRange(int column, int low, int high, const RowCompare& compare, bool ascending)
-{
-    // The quicksort of the grid: equal values are never exchanged, so the order of equal rows is not kept. The
-    // pivot is a copy, since its row may move during the pass.
-    if (low >= high)
-        return false;
-    CGridCell pivot;
-    pivot.Assign(*GetCell((low + high) / 2, column));
-    const auto order = [&](int row) {
-        const int value = compare(row, pivot);
-        return ascending ? value : -value;
-    };
-    int lo = low, hi = high;
-    while (lo <= hi) {
-        while (lo < high && order(lo) < 0)
-            ++lo;
-        while (hi > low && order(hi) > 0)
-            --hi;
-        if (lo <= hi) {
-            if (compare(lo, *GetCell(hi, column)) != 0) {
-                std::swap(m_cells[static_cast<size_t>(lo)], m_cells[static_cast<size_t>(hi)]);
-                std::swap(m_rowHeights[static_cast<size_t>(lo)], m_rowHeights[static_cast<size_t>(hi)]);
-            }
-            ++lo;
-            --hi;
-        }
-    }
-    if (low < hi)
-        SortRange(column, low, hi, compare, ascending);
-    if (lo < high)
-        SortRange(column, lo, high, compare, ascending);
-    return true;
-}
-
-std::string CGridModel::CopySelectionText() const
-{
-    const CGridCellRange range = GetSelectedCellRange();
-    if (!IsValid(range))
-        return {};
-    std::string text;
-    for (int r = range.minRow; r <= range.maxRow; ++r) {
-        if (GetRowHeight(r) == 0)
-            continue;
-        for (int c = range.minCol; c <= range.maxCol; ++c) {
-            if (GetColumnWidth(c) == 0)
-                continue;
-            if (IsCellSelected(r, c))
-                text += GetItemText(r, c);
-            if (c != range.maxCol)
-                text += '\t';
-        }
-        if (r != range.maxRow)
-            text += '\n';
-    }
-    return text;
-}
-
-bool CGridModel::PasteText(CGridCellId target, std::string_view text)
-{
-    if (!IsValid(target) || !IsCellEditable(target.row, target.col))
-        return false;
-    int row = target.row;
-    for (std::string_view line : Split(text, "\n")) {
-        while (row < m_rows && GetRowHeight(row) == 0)
-            ++row;
-        int column = target.col;
-        for (std::string_view field : Split(line, "\t,")) {
-            while (column < m_columns && GetColumnWidth(column) == 0)
-                ++column;
-            if (IsValid(row, column) && IsCellEditable(row, column)) {
-                OnNotify(GVN_BEGINLABELEDIT, row, column);
-                SetItemText(row, column, std::string(Trim(field)));
-                OnNotify(GVN_ENDLABELEDIT, row, column);
-                SetItemState(row, column, GetItemState(row, column) & ~GVIS_SELECTED);
-            }
-            ++column;
-        }
-        ++row;
-    }
-    OnGridChanged(false);
-    return true;
-}
-
-void CGridModel::ClearSelectedText()
-{
-    if (!m_editable)
-        return;
-    for (const auto& [r, c] : std::set<std::pair<int, int>>(m_selected))
-        if (IsCellEditable(r, c) && GetRowHeight(r) > 0 && GetColumnWidth(c) > 0) {
-            OnNotify(GVN_BEGINLABELEDIT, r, c);
-            SetItemText(r, c, {});
-            OnNotify(GVN_ENDLABELEDIT, r, c);
-        }
-    OnGridChanged(false);
-}
-
-std::string CGridModel::ToText() const
-{
-    std::string text;
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            if (c)
-                text += ',';
-            text += GetItemText(r, c);
-        }
-        text += '\n';
-    }
-    return text;
-}
-
-bool CGridModel::FromText(std::string_view text)
-{
-    DeleteAllItems();
-    bool first = true;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        std::vector<std::string_view> fields = Split(line, ",");
-        // An empty field at the very end of a line ends it.
-        if (fields.size() > 1 && fields.back().empty())
-            fields.pop_back();
-        if (first) {
-            for (std::string_view field : fields)
-                if (InsertColumn(std::string(field), 0x25) < 0)
-                    return false;
-            first = false;
-            continue;
-        }
-        const int row = InsertRow(std::string(fields.front()));
-        if (row < 0)
-            return false;
-        for (size_t f = 1; f < fields.size() && static_cast<int>(f) < m_columns; ++f)
-            SetItemText(row, static_cast<int>(f), std::string(fields[f]));
-    }
-    return true;
-}
-
-bool CGridModel::SaveText(const std::string& path) const
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::string message = GridString(IDS_GRID_FILE_NOT_OPENED);
-        message.replace(message.find("%s"), 2, path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    const std::string text = ToText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-        AfxMessageBox(GridString(IDS_GRID_UNABLE_TO_SAVE), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
-}
-
-bool CGridModel::LoadText(const std::string& path)
-{
-    if (m_virtual)
-        return false;
-    // A regular file only, of at most a settings file's size: a FIFO would stop the program, a device never end.
-    std::string text;
-    if (!ReadFileBytes(path, text)) {
-        std::string message = GridString(IDS_GRID_FILE_NOT_OPENED);
-        message.replace(message.find("%s"), 2, path);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (!FromText(text)) {
-        AfxMessageBox(GridString(IDS_GRID_UNABLE_TO_LOAD), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    AutoSizeColumns();
-    return true;
-}
-
-std::vector<int> PageStarts(const std::vector<int>& heights, int pageHeight)
-{
-    std::vector<int> starts;
-    int used = 0;
-    for (size_t i = 0; i < heights.size(); ++i) {
-        if (starts.empty() || used + heights[i] > pageHeight) {
-            starts.push_back(static_cast<int>(i));
-            used = 0;
-        }
-        used += heights[i];
-    }
-    return starts;
 }
 
 }  // namespace gridctrl

@@ -35,7 +35,7 @@ public:
     int cellsLeft = 1 << 30;
 
 protected:
-    std::unique_ptr<CGridCell> CreateCell(int row, int column) override
+    std::unique_ptr<CGridCellBase> CreateCell(int row, int column) override
     {
         if (cellsLeft-- <= 0)
             throw std::bad_alloc();
@@ -75,7 +75,7 @@ TEST(GridModel, KernelPageSequenceGivesHeadingsStatesAndSizes)
 TEST(GridModel, CellsFallBackToTheirDefaultCell)
 {
     CGridModel grid(3, 3, 1, 1);
-    CGridCell* cell = grid.GetCell(1, 1);
+    CGridCellBase* cell = grid.GetCell(1, 1);
     EXPECT_EQ(cell->GetFormat(), grid.GetDefaultCell(false, false).GetFormat());
     EXPECT_EQ(cell->GetMargin(), grid.GetDefaultCell(false, false).GetMargin());
     EXPECT_EQ(cell->GetData(), 0);
@@ -263,6 +263,41 @@ TEST(GridModel, TextFileRoundTripAndWindowsLineEnds)
     testing_support::MessageBoxes().Reset();
     EXPECT_FALSE(windows.LoadText("/nonexistent/folder/x.csv"));
     EXPECT_EQ(testing_support::MessageBoxes().Boxes().size(), 1u);
+}
+
+// A text makes at most kMaxTextCells cells: a short text of commas and line ends that would ask for a million is
+// refused before any cell is made, and the grid keeps what it held.
+TEST(GridModel, ATextThatAsksForTooManyCellsIsRefusedWithTheGridKept)
+{
+    const int side = 1000;  // about 2 KB of text: a million cells
+    const std::string square = std::string(side - 1, ',') + "\n" + std::string(side - 1, '\n');
+    std::string limit;  // 256 x 256, just allowed (an empty last field would end the line one column short)
+    for (int c = 0; c < 255; ++c)
+        limit += "x,";
+    limit += "x\n" + std::string(255, '\n');
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"a million cells from 2 KB", square, false},
+        {"the limit itself", limit, true},
+        {"one line more than the limit", limit + "x", false},
+        {"longer than the byte limit", std::string(CGridModel::kMaxTextBytes + 1, 'x'), false},
+    };
+    static_assert(256 * 256 == CGridModel::kMaxTextCells);
+    for (const auto& c : cases) {
+        CGridModel grid(2, 2, 1, 1);
+        grid.SetItemText(1, 1, "kept");
+        EXPECT_EQ(grid.FromText(c.text), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(grid.GetRowCount() * grid.GetColumnCount(), CGridModel::kMaxTextCells) << c.name;
+        } else {
+            EXPECT_EQ(grid.GetRowCount(), 2) << c.name;
+            EXPECT_EQ(grid.GetItemText(1, 1), "kept") << c.name;
+        }
+    }
 }
 
 // A row taller than a page still gets a page of its own; every row is on some page.
