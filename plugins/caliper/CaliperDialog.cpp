@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -270,13 +271,18 @@ void CCaliperDialog::Show()
 {
     if (m_ending)
         return;
-    // Placed once, before it is first shown: a window moved while the window manager is still framing it can end
-    // up with its title bar above the screen. Later the user's placement holds.
+    show();
+    raise();
+}
+
+void CCaliperDialog::showEvent(QShowEvent* event)
+{
+    // Placed once, when its size is final but before the window is mapped: a window moved while the window manager
+    // is still framing it can end up with its title bar above the screen. Later the user's placement holds.
     if (!m_placed)
         PlaceAtTopRight();
     m_placed = true;
-    show();
-    raise();
+    QDialog::showEvent(event);
 }
 
 void CCaliperDialog::BringBack()
@@ -295,7 +301,6 @@ void CCaliperDialog::PlaceAtTopRight()
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    adjustSize();
     const QRect area = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
     move(std::max(area.left(), area.right() + 1 - frame.width()), area.top());

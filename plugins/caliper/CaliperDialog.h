@@ -54,6 +54,7 @@ protected:
     // Enter ends the caliper as OK does, unless a button with the focus takes it.
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowCompact(bool compact);

@@ -263,7 +263,8 @@ TEST_F(SettingsFiles, SaveOpensNoFifoAtAnEarlierTemporaryName)
     settings.SetPasses(61);
     EXPECT_EQ(settings.Save(path), 1);
     ::close(reader);
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    // (Reading a FIFO renamed over it would wait for a writer.)
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
     EXPECT_EQ(Read(path).size(), CCaliperSettings::kRecordSize);
     EXPECT_TRUE(std::filesystem::is_fifo(path + ".part"));
 }
