@@ -136,7 +136,9 @@ void CAppCommands::OnExecutePlugIn(UINT id)
 
 void CAppCommands::OnUpdateExecutePlugIn(CCmdUI* ui)
 {
-    ui->Enable(m_hooks.isPlugInEnabled && m_hooks.isPlugInEnabled(ui->m_nID) && !CVistrelDoc::PlugInHold());
+    // While a resident plug-in holds the others, its own entry stays on: running it again brings its window back.
+    const bool held = CVistrelDoc::PlugInHold() && !(m_hooks.isPlugInRunning && m_hooks.isPlugInRunning(ui->m_nID));
+    ui->Enable(m_hooks.isPlugInEnabled && m_hooks.isPlugInEnabled(ui->m_nID) && !held);
 }
 
 void CAppCommands::OnUpdateModuleCommand(CCmdUI* ui)

@@ -42,6 +42,8 @@ struct AppCommandHooks
     // Plug-in hosting: runs the plug-in of a menu command; whether the plug-in manager enables it.
     std::function<int(UINT id)> executePlugIn;
     std::function<bool(UINT id)> isPlugInEnabled;
+    // Whether the plug-in of a menu command is the resident one attached now (its entry then stays enabled).
+    std::function<bool(UINT id)> isPlugInRunning;
     // Runs the extension module at `path` (its entry `index`, -1 any); nonzero when it ran.
     std::function<int(const std::string& path, int index)> runExtPlugIn;
     // The plug-in modules loaded now whose path is `path` (any case); not owned.

@@ -1,10 +1,12 @@
 #include "plugins/CPlugInHost.h"
 
 #include "plugins/PlugInReportShelf.h"
+#include "core/CAppEnvironment.h"
 #include "document/DocumentCreation.h"
 #include "qvplglib/CPlgApplication.h"
 #include "qvplglib/CPlgView.h"
 #include "qvplglib/CReportListCtrl.h"
+#include "qvplglib/PlgDataFolder.h"
 #include "qvplglib/PlugInContract.h"
 #include "resources/StringTable.h"
 #include "strings/Format.h"
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,20 @@ CPoint ClientToImage(QWidget* viewWindow, CPoint point)
     return p;
 }
 
+// A module whose entry ran stays loaded until the process ends. Its code may still be on the stack when its last
+// record goes (a dialog of the module ends the plug-in from its own key or close handler), and its widgets, timers
+// and deferred deletions run after that; unloading it under them jumps into unmapped memory. The list is never
+// freed: the modules go with the process.
+void KeepLoadedUntilExit(const std::shared_ptr<CModule>& module)
+{
+    static auto* kept = new std::vector<std::shared_ptr<CModule>>;
+    const bool known = std::any_of(kept->begin(), kept->end(), [&module](const auto& held) {
+        return held->GetPath() == module->GetPath();
+    });
+    if (!known)
+        kept->push_back(module);
+}
+
 }  // namespace
 
 QWidget* DocumentViewWindow(CVistrelDoc* doc)
@@ -82,6 +100,7 @@ CPlugInHost::CPlugInHost(std::string moduleFolder, std::unique_ptr<IPlugInReport
 CPlugInHost::~CPlugInHost()
 {
     if (m_installed) {
+        SetPlgDataFolder(std::string());
         CVistrelDoc::SetActivePlugInList(nullptr);
         SetActivePlugInAttacher(nullptr);
         CPlgApplication::SetHostCalls(nullptr, nullptr);
@@ -179,6 +198,9 @@ void CPlugInHost::InstallPlugIns()
     // Documents hand their records back on closing, and every new document gets the resident plug-ins.
     CVistrelDoc::SetActivePlugInList(this);
     SetActivePlugInAttacher([this](CVistrelDoc* doc) { AttachActivePlugIns(doc); });
+    // The files plug-ins keep go to the user's root: the program folder holding the modules is read-only once
+    // installed.
+    SetPlgDataFolder(AppEnvironment().GetFolder(AppFolder::PlugIn));
     m_installed = true;
 
     if (m_seams.moduleFolder)
@@ -263,6 +285,7 @@ int CPlugInHost::ExecutePlugInCallback(UINT id)
     auto module = std::make_shared<CModule>();
     if (!module->Load(info->path))
         return 0;
+    KeepLoadedUntilExit(module);
     CPlgApplication* application = m_manager.GetPlgApplication(*module);
     if (!application) {
         if (const auto connect = module->GetProc<PFN_ExtPlgConnect>(kExtPlgConnectName)) {
@@ -365,6 +388,15 @@ int CPlugInHost::RunExtPlugIn(const std::string& path, int index)
         if (SamePathIgnoringCase(record->path, path) && (index == -1 || record->index == index))
             return ExecutePlugInCallback(record->id);
     return 0;
+}
+
+bool CPlugInHost::IsResidentRunning(UINT id) const
+{
+    for (CVistrelDoc* doc : CVistrelDoc::AllDocuments())
+        for (const auto& record : doc->ActivePlugIns())
+            if (record->info && record->info->id == id && record->info->flag == 0)
+                return true;
+    return false;
 }
 
 void CPlugInHost::AttachActivePlugIns(CVistrelDoc* doc)

@@ -5,7 +5,9 @@
 // decides which document they work on. UI thread only.
 //
 // Modules are binaries: the host is given the module folder below the executable's folder, not the folder below
-// the user's root (which holds no modules).
+// the user's root (which holds no modules); the files plug-ins write go below the user's root (PlgDataFolder.h). A
+// module whose entry ran stays loaded until the process ends, so none of its code, widgets or queued events can
+// outlive it.
 #pragma once
 
 #include "core/AppSeams.h"
@@ -78,6 +80,9 @@ public:
     int RunExtPlugIn(const std::string& path, int index);
     // Gives `doc` the plug-ins attached to the first other open document, run on `doc`.
     void AttachActivePlugIns(CVistrelDoc* doc);
+    // True when a document holds a record of the resident entry of command `id`: running it again runs the
+    // attached view, which brings its window back.
+    bool IsResidentRunning(UINT id) const;
 
     // ---- IActivePlugInList
     // Also takes the record's report tabs away and deletes its report control.

@@ -172,6 +172,7 @@ void ProgramObjects::ConnectPlugIns(CMainFrame& frame)
     AppCommandHooks& commands = m_app->Commands().Hooks();
     commands.executePlugIn = [this](UINT id) { return m_plugInHost->ExecutePlugInCallback(id); };
     commands.isPlugInEnabled = [this](UINT id) { return m_plugInHost->Manager().OnUpdateCmdUIExecutePlugins(id) != 0; };
+    commands.isPlugInRunning = [this](UINT id) { return m_plugInHost->IsResidentRunning(id); };
     commands.runExtPlugIn = [this](const std::string& path, int index) {
         return m_plugInHost->RunExtPlugIn(path, index);
     };

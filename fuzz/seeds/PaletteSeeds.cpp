@@ -5,7 +5,7 @@
 
 VISTREL_FUZZ_SEEDS(palette_file)
 {
-    chromex::PseudoColorPalette palette;
+    chromex::CPseudoColorPalette palette;
     palette.name = "Seed";
     for (int i = 0; i < 256; ++i) {
         palette.entries[3 * static_cast<size_t>(i)] = static_cast<uint8_t>(i);

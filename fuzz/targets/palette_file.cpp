@@ -7,11 +7,11 @@
 
 VISTREL_FUZZ_TARGET(palette_file)
 {
-    chromex::PseudoColorPalette palette;
+    chromex::CPseudoColorPalette palette;
     if (!chromex::ParsePalette(reinterpret_cast<const char*>(data), size, palette))
         return 0;
     const std::string written = chromex::WritePalette(palette);
-    chromex::PseudoColorPalette again;
+    chromex::CPseudoColorPalette again;
     if (!chromex::ParsePalette(written.data(), written.size(), again) || again.entries != palette.entries)
         std::abort();
     return 0;

@@ -1,5 +1,6 @@
 #include "caliper/CaliperDialog.h"
 
+#include "caliper/CaliperCursors.h"
 #include "caliper/CaliperStrings.h"
 #include "caliper/HoverIconButton.h"
 #include "caliper/ProfileView.h"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -32,11 +35,6 @@
 using namespace caliper;
 
 namespace {
-
-QString Q(uint32_t id)
-{
-    return QString::fromStdString(Text(id));
-}
 
 // The tool glyphs: an arrow, a line, a circle; black normally, blue when hot, on white (the transparent colour).
 QImage ToolGlyph(int mode, bool hot)
@@ -62,66 +60,7 @@ QImage ToolGlyph(int mode, bool hot)
     return image;
 }
 
-QLineEdit* ReadOnlyEdit(int id, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
-    edit->setReadOnly(true);
-    edit->setFixedWidth(36);
-    return edit;
-}
-
-// An edit with its up-down control, in one row.
-QWidget* EditWithSpin(QLineEdit* edit, CCaliperSpin* spin, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    edit->setParent(row);
-    spin->setParent(row);
-    layout->addWidget(edit);
-    layout->addWidget(spin);
-    return row;
-}
-
 }  // namespace
-
-// ---- CCaliperSpin
-
-CCaliperSpin::CCaliperSpin(QLineEdit* buddy, QWidget* parent) : QWidget(parent), m_buddy(buddy)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* up = new QToolButton(this);
-    up->setObjectName("up");
-    up->setArrowType(Qt::UpArrow);
-    up->setFixedSize(14, 10);
-    auto* down = new QToolButton(this);
-    down->setObjectName("down");
-    down->setArrowType(Qt::DownArrow);
-    down->setFixedSize(14, 10);
-    layout->addWidget(up);
-    layout->addWidget(down);
-    connect(up, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
-}
-
-void CCaliperSpin::SetRange(int low, int high)
-{
-    m_low = low;
-    m_high = high;
-}
-
-void CCaliperSpin::Step(int delta)
-{
-    int proposed = std::clamp(m_pos + delta, m_low, m_high);
-    if (request)
-        proposed = request(proposed);
-    m_pos = proposed;
-    m_buddy->setText(QString::number(m_pos));
-}
 
 // ---- CCaliperDialog
 
@@ -129,19 +68,20 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
     : QDialog(parent), m_main(main), m_settings(main.Settings())
 {
     setObjectName("5000");
-    setWindowTitle(Q(kStrCaliper));
+    setWindowTitle(QText(kStrCaliper));
+    setWindowIcon(DialogIcon());
     setModal(false);
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* menuBar = new QMenuBar(this);
-    QMenu* menu = menuBar->addMenu(Q(kStrSettingsMenu));
-    QAction* load = menu->addAction(Q(kStrLoadSettings), this, [this] { LoadSettingsFile(); });
+    QMenu* menu = menuBar->addMenu(QText(kStrSettingsMenu));
+    QAction* load = menu->addAction(QText(kStrLoadSettings), this, [this] { LoadSettingsFile(); });
     load->setObjectName("32771");
-    QAction* save = menu->addAction(Q(kStrSaveSettings), this, [this] { SaveSettingsFile(); });
+    QAction* save = menu->addAction(QText(kStrSaveSettings), this, [this] { SaveSettingsFile(); });
     save->setObjectName("32772");
     menu->addSeparator();
-    QAction* reset = menu->addAction(Q(kStrResetSettings), this, [this] { ResetSettings(); });
+    QAction* reset = menu->addAction(QText(kStrResetSettings), this, [this] { ResetSettings(); });
     reset->setObjectName("32773");
     outer->setMenuBar(menuBar);
 
@@ -163,30 +103,30 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
         m_toolButtons[mode] = button;
         top->addWidget(button);
     }
-    auto* smoothing = new QGroupBox(Q(kStrSmoothing), this);
+    auto* smoothing = new QGroupBox(QText(kStrSmoothing), this);
     auto* smoothingLayout = new QGridLayout(smoothing);
     m_passes = ReadOnlyEdit(5010, smoothing);
-    auto* passesSpin = new CCaliperSpin(m_passes, smoothing);
-    passesSpin->setObjectName("5011");
-    passesSpin->SetRange(1, 100);
+    m_passesSpin = new CCaliperSpin(m_passes, smoothing);
+    m_passesSpin->setObjectName("5011");
+    m_passesSpin->SetRange(1, 100);
     m_halfWidth = ReadOnlyEdit(5013, smoothing);
-    auto* halfWidthSpin = new CCaliperSpin(m_halfWidth, smoothing);
-    halfWidthSpin->setObjectName("5012");
-    halfWidthSpin->SetRange(1, 5);
-    smoothingLayout->addWidget(new QLabel(Q(kStrPasses), smoothing), 0, 0);
-    smoothingLayout->addWidget(EditWithSpin(m_passes, passesSpin, smoothing), 0, 1);
-    smoothingLayout->addWidget(new QLabel(Q(kStrHalfWidth), smoothing), 0, 2);
-    smoothingLayout->addWidget(EditWithSpin(m_halfWidth, halfWidthSpin, smoothing), 0, 3);
+    m_halfWidthSpin = new CCaliperSpin(m_halfWidth, smoothing);
+    m_halfWidthSpin->setObjectName("5012");
+    m_halfWidthSpin->SetRange(1, 5);
+    smoothingLayout->addWidget(new QLabel(QText(kStrPasses), smoothing), 0, 0);
+    smoothingLayout->addWidget(EditWithSpin(m_passes, m_passesSpin, smoothing), 0, 1);
+    smoothingLayout->addWidget(new QLabel(QText(kStrHalfWidth), smoothing), 0, 2);
+    smoothingLayout->addWidget(EditWithSpin(m_halfWidth, m_halfWidthSpin, smoothing), 0, 3);
     top->addWidget(smoothing);
     m_options = new CHoverIconButton(this);
     m_options->setObjectName("5003");
-    m_options->setText(Q(kStrOptions));
+    m_options->setText(QText(kStrOptions));
     m_options->SetCheckMode(true);
     m_options->SetTipText(Text(kStrOptionsTip).c_str(), true);
     top->addWidget(m_options);
     auto* apply = new CHoverIconButton(this);
     apply->setObjectName("5005");
-    apply->setText(Q(kStrApply));
+    apply->setText(QText(kStrApply));
     top->addWidget(apply);
     outer->addLayout(top);
 
@@ -202,18 +142,21 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
     m_tabs = new CThemedTabCtrl(m_lower);
     m_tabs->setObjectName("tabs");
     lower->addWidget(m_tabs);
-    m_tabs->AddTab(MakeOverviewPage(), Q(kStrOverview));
-    m_tabs->AddTab(MakeDetectorPage(), Q(kStrDetector));
-    m_tabs->AddTab(MakeOptionsPage(), Q(kStrOptions));
+    m_overviewPage = new COverviewPage(m_main);
+    m_detectorPage = new CDetectorPage(m_main);
+    m_optionsPage = new COptionsPage(m_main);
+    m_tabs->AddTab(m_overviewPage, QText(kStrOverview));
+    m_tabs->AddTab(m_detectorPage, QText(kStrDetector));
+    m_tabs->AddTab(m_optionsPage, QText(kStrOptions));
     m_tabs->SetSelectedTextColor(RGB(0, 0, 255));
     m_tabs->SetHoverTextColor(RGB(255, 255, 255));
     auto* bottom = new QHBoxLayout;
-    auto* result = new QGroupBox(Q(kStrResult), m_lower);
+    auto* result = new QGroupBox(QText(kStrResult), m_lower);
     auto* resultLayout = new QHBoxLayout(result);
     const int resultIds[2] = {5017, 5018};
     const uint32_t resultTexts[2] = {kStrBasicResult, kStrDetailedResult};
     for (int mode = 0; mode < 2; ++mode) {
-        m_results[mode] = new QRadioButton(Q(resultTexts[mode]), result);
+        m_results[mode] = new QRadioButton(QText(resultTexts[mode]), result);
         m_results[mode]->setObjectName(QString::number(resultIds[mode]));
         resultLayout->addWidget(m_results[mode]);
         connect(m_results[mode], &QRadioButton::toggled, this, [this, mode](bool on) {
@@ -225,7 +168,7 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
     bottom->addWidget(result);
     auto* measure = new CHoverIconButton(m_lower);
     measure->setObjectName("5009");
-    measure->setText(Q(kStrMeasure));
+    measure->setText(QText(kStrMeasure));
     measure->setMinimumSize(60, 28);
     bottom->addWidget(measure);
     lower->addLayout(bottom);
@@ -250,13 +193,7 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
     });
 
     // The edits show the settings as they are, even outside the spins' ranges (a loaded file).
-    const QSignalBlocker passesBlock(m_passes);
-    const QSignalBlocker halfWidthBlock(m_halfWidth);
-    m_passes->setText(QString::number(m_settings.Passes()));
-    passesSpin->SetPos(m_settings.Passes());
-    m_halfWidth->setText(QString::number(m_settings.HalfWidth()));
-    halfWidthSpin->SetPos(m_settings.HalfWidth());
-    m_results[m_settings.ResultMode() == 1 ? 1 : 0]->setChecked(true);
+    ReloadSmoothingAndResult();
     ReloadOptions();
     ShowCompact(true);
     if (m_main.Current())
@@ -265,141 +202,29 @@ CCaliperDialog::CCaliperDialog(CaliperMain& main, QWidget* parent)
 
 CCaliperDialog::~CCaliperDialog() = default;
 
-QWidget* CCaliperDialog::MakeOverviewPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName("5001");
-    auto* layout = new QVBoxLayout(page);
-    auto* frame = new QWidget(page);
-    frame->setObjectName("5002");
-    frame->setFixedSize(304, 204);
-    layout->addWidget(frame);
-    m_profile = new CProfileView(m_main, frame);
-    m_profile->setGeometry(0, 0, 304, 204);
-    return page;
-}
-
-CColorButton* CCaliperDialog::ColourButton(QWidget* parent, int id, int slot)
-{
-    auto* button = new CColorButton(parent);
-    button->setObjectName(QString::number(id));
-    button->SetControlId(id);
-    button->notify = [this, button, slot](UINT message, COLORREF, int) {
-        if (message != CPN_SELENDOK)
-            return;
-        m_settings.SetColour(slot, button->SwatchColour());
-        ApplyCurrent();
-    };
-    return button;
-}
-
-QWidget* CCaliperDialog::MakeDetectorPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName("5002page");
-    auto* layout = new QGridLayout(page);
-    const int checkIds[kEdgeKinds] = {5012, 5008, 5009, 5010, 5011};
-    const int colourIds[kEdgeKinds] = {5020, 5016, 5017, 5018, 5019};
-    for (int kind = 0; kind < kEdgeKinds; ++kind) {
-        m_detectors[kind] = new QCheckBox(Q(kStrKindNames + static_cast<uint32_t>(kind)), page);
-        m_detectors[kind]->setObjectName(QString::number(checkIds[kind]));
-        connect(m_detectors[kind], &QCheckBox::toggled, this,
-                [this, kind](bool on) { m_settings.SetDetector(kind, on ? 1 : 0); });
-        m_kindColours[kind] = ColourButton(page, colourIds[kind], kind);
-        layout->addWidget(m_detectors[kind], kind, 0);
-        layout->addWidget(m_kindColours[kind], kind, 1);
-    }
-    m_upper = ReadOnlyEdit(5021, page);
-    m_upperSpin = new CCaliperSpin(m_upper, page);
-    m_upperSpin->setObjectName("5023");
-    m_lower_ = ReadOnlyEdit(5022, page);
-    m_lowerSpin = new CCaliperSpin(m_lower_, page);
-    m_lowerSpin->setObjectName("5024");
-    // The thresholds never cross: a step past the other one stops on it.
-    m_upperSpin->request = [this](int proposed) {
-        const int value = std::max(proposed, m_settings.LowerThreshold());
-        m_settings.SetUpperThreshold(value);
-        return value;
-    };
-    m_lowerSpin->request = [this](int proposed) {
-        const int value = std::min(proposed, m_settings.UpperThreshold());
-        m_settings.SetLowerThreshold(value);
-        return value;
-    };
-    layout->addWidget(new QLabel(Q(kStrUpper), page), 0, 2);
-    layout->addWidget(EditWithSpin(m_upper, m_upperSpin, page), 0, 3);
-    layout->addWidget(new QLabel(Q(kStrLower), page), 1, 2);
-    layout->addWidget(EditWithSpin(m_lower_, m_lowerSpin, page), 1, 3);
-    return page;
-}
-
-QWidget* CCaliperDialog::MakeOptionsPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName("5003page");
-    auto* layout = new QGridLayout(page);
-    m_showNames = new QCheckBox(Q(kStrShowNames), page);
-    m_showNames->setObjectName("5026");
-    connect(m_showNames, &QCheckBox::toggled, this, [this](bool on) { m_settings.SetShowNames(on ? 1 : 0); });
-    m_decimals = ReadOnlyEdit(5027, page);
-    m_decimalsSpin = new CCaliperSpin(m_decimals, page);
-    m_decimalsSpin->setObjectName("5028");
-    m_decimalsSpin->SetRange(0, 10);
-    connect(m_decimals, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_settings.SetDecimals(std::atoi(text.toUtf8().constData()));
-        ApplyCurrent();
-    });
-    auto* overview = new QGroupBox(Q(kStrOverviewGroup), page);
-    auto* overviewLayout = new QHBoxLayout(overview);
-    overviewLayout->addWidget(new QLabel(Q(kStrDecimals), overview));
-    overviewLayout->addWidget(EditWithSpin(m_decimals, m_decimalsSpin, overview));
-    auto* image = new QGroupBox(Q(kStrImageGroup), page);
-    auto* imageLayout = new QHBoxLayout(image);
-    imageLayout->addWidget(new QLabel(Q(kStrLine), image));
-    m_optionColours[0] = ColourButton(image, 5029, kToolColour);
-    imageLayout->addWidget(m_optionColours[0]);
-    auto* result = new QGroupBox(Q(kStrResult), page);
-    auto* resultLayout = new QGridLayout(result);
-    const int ids[3] = {5030, 5032, 5031};
-    const int colourSlots[3] = {kCurveColour, kGridColour, kFrameColour};
-    const uint32_t labels[3] = {kStrLine, kStrGrid, kStrFrame};
-    for (int i = 0; i < 3; ++i) {
-        resultLayout->addWidget(new QLabel(Q(labels[i]), result), i, 0);
-        m_optionColours[i + 1] = ColourButton(result, ids[i], colourSlots[i]);
-        resultLayout->addWidget(m_optionColours[i + 1], i, 1);
-    }
-    layout->addWidget(m_showNames, 0, 0);
-    layout->addWidget(overview, 1, 0);
-    layout->addWidget(image, 0, 1);
-    layout->addWidget(result, 1, 1);
-    return page;
-}
-
 void CCaliperDialog::ReloadDetectors()
 {
-    for (int kind = 0; kind < kEdgeKinds; ++kind) {
-        const QSignalBlocker block(m_detectors[kind]);
-        m_detectors[kind]->setChecked(m_settings.Detector(kind) != 0);
-        m_kindColours[kind]->SetColor(m_settings.Colour(kind));
-    }
-    m_upperSpin->SetRange(0, 255);
-    m_lowerSpin->SetRange(0, 255);
-    m_upperSpin->SetPos(m_settings.UpperThreshold());
-    m_lowerSpin->SetPos(m_settings.LowerThreshold());
-    m_upper->setText(QString::number(m_settings.UpperThreshold()));
-    m_lower_->setText(QString::number(m_settings.LowerThreshold()));
+    m_detectorPage->Reload();
 }
 
 void CCaliperDialog::ReloadOptions()
 {
-    const QSignalBlocker blockNames(m_showNames);
-    const QSignalBlocker blockDecimals(m_decimals);
-    m_showNames->setChecked(m_settings.ShowNames() != 0);
-    m_decimalsSpin->SetPos(m_settings.Decimals());
-    m_decimals->setText(QString::number(m_settings.Decimals()));
-    const int colourSlots[4] = {kToolColour, kCurveColour, kGridColour, kFrameColour};
-    for (int i = 0; i < 4; ++i)
-        m_optionColours[i]->SetColor(m_settings.Colour(colourSlots[i]));
+    m_optionsPage->Reload();
+}
+
+void CCaliperDialog::ReloadSmoothingAndResult()
+{
+    const QSignalBlocker passesBlock(m_passes);
+    const QSignalBlocker halfWidthBlock(m_halfWidth);
+    m_passes->setText(QString::number(m_settings.Passes()));
+    m_passesSpin->SetPos(m_settings.Passes());
+    m_halfWidth->setText(QString::number(m_settings.HalfWidth()));
+    m_halfWidthSpin->SetPos(m_settings.HalfWidth());
+    const int mode = m_settings.ResultMode() == 1 ? 1 : 0;
+    const QSignalBlocker basicBlock(m_results[0]);
+    const QSignalBlocker detailedBlock(m_results[1]);
+    m_results[mode]->setChecked(true);
+    m_results[1 - mode]->setChecked(false);
 }
 
 void CCaliperDialog::ShowCompact(bool compact)
@@ -428,31 +253,79 @@ void CCaliperDialog::SetToolMode(int mode)
 void CCaliperDialog::Refresh()
 {
     if (!m_main.Current()) {
-        m_profile->Reload();
+        m_overviewPage->ProfileView()->Reload();
         hide();
         return;
     }
     SetToolMode(0);
-    m_profile->Reload();
+    m_overviewPage->ProfileView()->Reload();
     ReloadDetectors();
 }
 
 void CCaliperDialog::RefreshProfile()
 {
-    m_profile->Reload();
+    m_overviewPage->ProfileView()->Reload();
 }
 
 void CCaliperDialog::Show()
 {
     if (m_ending)
         return;
-    // Placed once at the top right of the screen, after showing, when its laid-out size is known; later the user's
-    // placement holds.
     show();
+    raise();
+}
+
+void CCaliperDialog::showEvent(QShowEvent* event)
+{
+    // Placed once, when its size is final but before the window is mapped: a window moved while the window manager
+    // is still framing it can end up with its title bar above the screen. Later the user's placement holds.
     if (!m_placed)
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().right() + 1 - frameGeometry().width(), screen->availableGeometry().top());
+        PlaceAtTopRight();
     m_placed = true;
+    QDialog::showEvent(event);
+}
+
+void CCaliperDialog::BringBack()
+{
+    Show();
+    activateWindow();
+}
+
+void CCaliperDialog::PlaceAtTopRight()
+{
+    // The work area of the screen that shows the program's window (the dialog's owner), so the dialog opens where
+    // the user looks and wholly on that screen.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(std::max(area.left(), area.right() + 1 - frame.width()), area.top());
+}
+
+void CCaliperDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (!m_placed || m_keptOnScreen || !isVisible())
+        return;
+    // The frame's size is known from the first move the window manager makes; a title bar it put above the work
+    // area or a side beyond it is brought in once, after which the user's placement holds.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.width() <= width() && frame.height() <= height())
+        return;
+    m_keptOnScreen = true;
+    if (area.contains(frame))
+        return;
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    move(x, y);
 }
 
 void CCaliperDialog::SaveSettingsFile()
@@ -486,10 +359,8 @@ void CCaliperDialog::LoadSettingsFile()
     // A failed load keeps the previous settings; the sessions start afresh all the same.
     m_settings.Load(path);
     m_main.RestartSessions();
-    const QSignalBlocker passesBlock(m_passes);
-    const QSignalBlocker halfWidthBlock(m_halfWidth);
-    m_passes->setText(QString::number(m_settings.Passes()));
-    m_halfWidth->setText(QString::number(m_settings.HalfWidth()));
+    // The spins step from what the edits show, and the radios show the mode the sessions now report in.
+    ReloadSmoothingAndResult();
     ReloadOptions();
     Refresh();
 }
@@ -502,10 +373,8 @@ void CCaliperDialog::ResetSettings()
         return;
     m_settings.SetDefaults();
     m_main.RestartSessions();
-    const QSignalBlocker passesBlock(m_passes);
-    const QSignalBlocker halfWidthBlock(m_halfWidth);
-    m_passes->setText(QString::number(m_settings.Passes()));
-    m_halfWidth->setText(QString::number(m_settings.HalfWidth()));
+    // The spins step from what the edits show, and the radios show the mode the sessions now report in.
+    ReloadSmoothingAndResult();
     ReloadOptions();
     Refresh();
 }
@@ -547,19 +416,16 @@ namespace {
 class DialogHolder : public ICaliperDialog
 {
 public:
-    explicit DialogHolder(CaliperMain& main) : m_dialog(new CCaliperDialog(main)) {}
+    DialogHolder(CaliperMain& main, QWidget* owner) : m_dialog(new CCaliperDialog(main, owner)) {}
     ~DialogHolder() override
     {
         // None left to delete after the application object (a dialog still there at exit goes with the process).
         if (!m_dialog || !QCoreApplication::instance())
             return;
-        // Ended from inside one of its own handlers: it goes once that handler has returned.
-        if (m_dialog->Ending()) {
-            m_dialog->hide();
-            m_dialog->deleteLater();
-        } else {
-            delete m_dialog.data();
-        }
+        // The caliper may end inside one of the dialog's own handlers (OK, Escape, the close box) or inside a nested
+        // event loop of one (a message box while a document closes): the dialog goes once the event loop is back.
+        m_dialog->hide();
+        m_dialog->deleteLater();
     }
     void Refresh() override
     {
@@ -576,6 +442,11 @@ public:
         if (m_dialog)
             m_dialog->Show();
     }
+    void BringBack() override
+    {
+        if (m_dialog)
+            m_dialog->BringBack();
+    }
 
 private:
     QPointer<CCaliperDialog> m_dialog;
@@ -585,5 +456,8 @@ private:
 
 std::unique_ptr<ICaliperDialog> caliper::MakeCaliperDialog(CaliperMain& main)
 {
-    return std::make_unique<DialogHolder>(main);
+    // Owned by the program's window, so it stays above it and goes to the screen it is on; the view that starts the
+    // caliper lends it.
+    QWidget* owner = main.Current() ? main.Current()->View().GetDialogParent() : nullptr;
+    return std::make_unique<DialogHolder>(main, owner);
 }

@@ -6,41 +6,18 @@
 #pragma once
 
 #include "caliper/CaliperMain.h"
+#include "caliper/CaliperPages.h"
 
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
-class CColorButton;
 class CHoverIconButton;
 class CProfileView;
 class CThemedTabCtrl;
-class QCheckBox;
 class QLineEdit;
 class QRadioButton;
-class QToolButton;
-
-// An up-down control that writes its position into its buddy edit. A step asks `request` (when set) where it may
-// land; without one it stops at the range's ends.
-class CCaliperSpin : public QWidget
-{
-public:
-    CCaliperSpin(QLineEdit* buddy, QWidget* parent);
-    void SetRange(int low, int high);
-    void SetPos(int pos) { m_pos = pos; }
-    int Pos() const { return m_pos; }
-    // One press of an arrow: +1 up, -1 down.
-    void Step(int delta);
-    std::function<int(int proposed)> request;
-
-private:
-    QLineEdit* m_buddy;
-    int m_low = 0;
-    int m_high = 100;
-    int m_pos = 0;
-};
 
 class CCaliperDialog : public QDialog, public ICaliperDialog
 {
@@ -51,6 +28,7 @@ public:
     void Refresh() override;
     void RefreshProfile() override;
     void Show() override;
+    void BringBack() override;
     void SetToolMode(int mode);
 
     // The settings-file commands of the dialog's menu.
@@ -58,11 +36,13 @@ public:
     void SaveSettingsFile();
     void ResetSettings();
 
-    CProfileView* ProfileView() const { return m_profile; }
+    CProfileView* ProfileView() const { return m_overviewPage->ProfileView(); }
     CThemedTabCtrl* Tabs() const { return m_tabs; }
     // Reloads the detector page from the settings.
     void ReloadDetectors();
     void ReloadOptions();
+    // The smoothing edits with their spins' positions and the result radios, from the settings.
+    void ReloadSmoothingAndResult();
 
     // Set from the moment OK or Cancel starts ending the caliper.
     bool Ending() const { return m_ending; }
@@ -73,13 +53,13 @@ public:
 protected:
     // Enter ends the caliper as OK does, unless a button with the focus takes it.
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* MakeOverviewPage();
-    QWidget* MakeDetectorPage();
-    QWidget* MakeOptionsPage();
-    CColorButton* ColourButton(QWidget* parent, int id, int slot);
     void ShowCompact(bool compact);
+    // At the top right of the work area of the screen that shows the owner (the program's window).
+    void PlaceAtTopRight();
     void ApplyCurrent();
     void EndCaliper();
 
@@ -88,29 +68,24 @@ private:
     CHoverIconButton* m_toolButtons[3] = {};
     CHoverIconButton* m_options = nullptr;
     QLineEdit* m_passes = nullptr;
+    CCaliperSpin* m_passesSpin = nullptr;
     QLineEdit* m_halfWidth = nullptr;
+    CCaliperSpin* m_halfWidthSpin = nullptr;
     QWidget* m_lower = nullptr;
     CThemedTabCtrl* m_tabs = nullptr;
-    CProfileView* m_profile = nullptr;
+    COverviewPage* m_overviewPage = nullptr;
+    CDetectorPage* m_detectorPage = nullptr;
+    COptionsPage* m_optionsPage = nullptr;
     QRadioButton* m_results[2] = {};
-    QCheckBox* m_detectors[caliper::kEdgeKinds] = {};
-    CColorButton* m_kindColours[caliper::kEdgeKinds] = {};
-    QLineEdit* m_upper = nullptr;
-    QLineEdit* m_lower_ = nullptr;
-    CCaliperSpin* m_upperSpin = nullptr;
-    CCaliperSpin* m_lowerSpin = nullptr;
-    QCheckBox* m_showNames = nullptr;
-    QLineEdit* m_decimals = nullptr;
-    CCaliperSpin* m_decimalsSpin = nullptr;
-    CColorButton* m_optionColours[4] = {};
     bool m_ending = false;
     bool m_placed = false;
+    bool m_keptOnScreen = false;
 };
 
 namespace caliper {
 
-// The dialog as CaliperMain owns it: dropping it deletes the window, from the event loop when the caliper ends from
-// inside one of the dialog's own handlers.
+// The dialog as CaliperMain owns it, owned by the window of the current session's view (the program's main window):
+// dropping it deletes the window from the event loop, as the caliper may end inside one of the dialog's handlers.
 std::unique_ptr<ICaliperDialog> MakeCaliperDialog(CaliperMain& main);
 
 }  // namespace caliper

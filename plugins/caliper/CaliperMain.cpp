@@ -3,6 +3,7 @@
 #include "caliper/CaliperCursors.h"
 #include "caliper/CaliperDialog.h"
 #include "caliper/CaliperStrings.h"
+#include "common/ModuleFolder.h"
 #include "framepool/CQvFramePool.h"
 #include "qvimage/QvImageOps.h"
 #include "qvplglib/CPlgView.h"
@@ -110,6 +111,14 @@ void CaliperMain::ForgetView(CPlgView& view)
                                  [&view](const auto& session) { return &session->View() == &view; });
     if (at == m_sessions.end())
         return;
+    // The last document with the caliper closed: the caliper ends as the dialog ends it, settings kept and the
+    // dialog gone (no session is left for it to show).
+    if (m_sessions.size() == 1 && m_views.empty() && !m_ending) {
+        DeleteAllSessions();
+        m_settings.SaveDefault();
+        m_dialog.reset();
+        return;
+    }
     const bool wasCurrent = at->get() == m_current;
     m_sessions.erase(at);
     if (wasCurrent || m_currentIndex >= static_cast<int>(m_sessions.size())) {
@@ -120,6 +129,8 @@ void CaliperMain::ForgetView(CPlgView& view)
                                           [this](const auto& session) { return session.get() == m_current; });
         m_currentIndex = static_cast<int>(current - m_sessions.begin());
     }
+    if (wasCurrent && m_dialog)
+        m_dialog->Refresh();
 }
 
 int CaliperMain::Activate(CPlgView& view)
@@ -191,6 +202,9 @@ void CaliperMain::RestartSessions()
 
 void CaliperMain::EndCaliper()
 {
+    if (m_ending)
+        return;
+    m_ending = true;
     m_settings.SaveDefault();
     // Destroy runs each view's OnClose (which takes it out of the array) and deletes it: walk a copy.
     const std::vector<CPlgView*> views = m_views;
@@ -201,6 +215,13 @@ void CaliperMain::EndCaliper()
     m_application.Destroy();
     // Ended from the dialog: it goes (once its handler has returned) even when the host keeps the module.
     m_dialog.reset();
+    m_ending = false;
+}
+
+void CaliperMain::BringBackDialog()
+{
+    if (m_dialog)
+        m_dialog->BringBack();
 }
 
 // ---- CCaliperView
@@ -233,8 +254,11 @@ int CCaliperView::MakeWorkingCopy()
 
 int CCaliperView::Run()
 {
-    if (m_running)
+    // Run again (the menu entry while the caliper runs): the user looks for the dialog.
+    if (m_running) {
+        m_main.BringBackDialog();
         return 1;
+    }
     if (!MakeWorkingCopy())
         return 0;
     m_running = true;
@@ -370,7 +394,9 @@ int CCaliperPlgApp::InitPlgApp()
         Dl_info info{};
         if (dladdr(reinterpret_cast<void*>(&SettingsFolderOfModule), &info) && info.dli_fname)
             m_settingsFolder = SettingsFolderOfModule(info.dli_fname);
-        m_userFolder = UserSettingsFolder();
+        m_userFolder = PlugInDataFolder();
+        if (m_userFolder.empty())
+            m_userFolder = UserSettingsFolder();
     }
     return m_main.Init(m_settingsFolder, m_userFolder);
 }

@@ -26,6 +26,8 @@ public:
     // The current analyser or its profile changed.
     virtual void RefreshProfile() = 0;
     virtual void Show() = 0;
+    // Shows the dialog above the program's window and gives it the focus.
+    virtual void BringBack() = 0;
 };
 
 class CaliperMain
@@ -44,7 +46,8 @@ public:
     int AddSession(CPlgView& view);
     // 0, with the error message, when the view has no session.
     int RemoveSession(CPlgView& view);
-    // Quietly ends the view's session, if it has one (a view deleted without OnClose).
+    // Quietly ends the view's session, if it has one (a view deleted without OnClose: its document closed). The
+    // last one ends the caliper as closing the dialog does: the settings are written and the dialog goes.
     void ForgetView(CPlgView& view);
     int Activate(CPlgView& view);
     void ActivateCurrent();
@@ -59,6 +62,8 @@ public:
     // Ends the caliper on every document (the dialog's OK and Cancel): each view is destroyed, the host detaches the
     // application, and the settings are written for the next start.
     void EndCaliper();
+    // The dialog again, when the user runs the caliper while it runs.
+    void BringBackDialog();
 
     CCaliperSession* Current() const { return m_current; }
     CCaliperSession* SessionOf(const CPlgView& view) const;
@@ -82,6 +87,7 @@ private:
     std::vector<CPlgView*> m_views;
     DialogFactory m_dialogFactory;
     std::unique_ptr<ICaliperDialog> m_dialog;
+    bool m_ending = false;
 };
 
 // The caliper's view of one document: makes the RGBA working copy, owns nothing but its report control, and routes
@@ -128,8 +134,9 @@ public:
     int ExitPlgApp() override;
 
     CaliperMain& Main() { return m_main; }
-    // Where the settings live; by default beside the program (found from the module's own path) and in the user's
-    // configuration folder.
+    // Where the settings live; by default the shipped default below the program folder (found from the module's own
+    // path) and the user's files in the plug-ins' folder of the user's root (the user's configuration folder when
+    // no host named a root).
     void SetSettingsFolders(std::string settingsFolder, std::string userFolder);
 
 private:
@@ -142,7 +149,7 @@ namespace caliper {
 
 // The folder of the settings below the program folder, from the path of the module file (two folders below it).
 std::string SettingsFolderOfModule(const std::string& modulePath);
-// The user's own folder for the settings when the program folder cannot be written.
+// The user's own folder for the settings when no host named the user's root.
 std::string UserSettingsFolder();
 
 }  // namespace caliper

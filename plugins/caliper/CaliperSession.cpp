@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 using namespace caliper;
@@ -71,15 +70,12 @@ int CCaliperSession::Begin()
     m_width = image ? image->GetWidth() : 0;
     m_height = image ? image->GetHeight() : 0;
     m_grey = CQvImage();
-    m_untouched = QImage();
+    m_canvas.Clear();
     GreyImage rows;
     if (image && !image->IsEmpty() && image->GetColorModel() == QV_RGBA32) {
         m_grey.Create(QV_GRAY8, m_width, m_height, 0);
         QvRGBA2Gray(image, &m_grey, 0.212671f, 0.71516f, 0.072169f);
-        m_untouched = QImage(m_width, m_height, QImage::Format_RGB32);
-        BYTE** source = image->Get2DBuffer();
-        for (int y = 0; y < m_height; ++y)
-            std::memcpy(m_untouched.scanLine(y), source[y], static_cast<size_t>(m_width) * 4);
+        m_canvas.Take(*image);
         BYTE** grey = m_grey.Get2DBuffer();
         rows = GreyImage{{}, m_width, m_height};
         for (int y = 0; y < m_height; ++y)
@@ -98,21 +94,21 @@ int CCaliperSession::Begin()
     m_tools.SetImageSize(m_width, m_height);
     m_tools.SetPenColour(m_settings->Colour(kToolColour));
     m_tools.SetLabelColour(m_settings->Colour(kToolColour));
+    // Every line and circle shows its name ("Line - 0") on the image, so the report's rows can be found there, and
+    // its label can be clicked; "show names" is the markers' alone.
+    m_tools.StyleOf(kLineTool).showLabel = 1;
+    m_tools.StyleOf(kCircleTool).showLabel = 1;
     m_markers.Reset();
     m_markers.SetPenColour(m_settings->Colour(kToolColour));
-    m_canvas = m_untouched.copy();
     return 1;
 }
 
 void CCaliperSession::Render()
 {
-    if (m_canvas.isNull())
+    if (m_canvas.IsEmpty())
         return;
-    if (m_canvas.size() == m_untouched.size())
-        std::memcpy(m_canvas.bits(), m_untouched.constBits(), static_cast<size_t>(m_untouched.sizeInBytes()));
-    else
-        m_canvas = m_untouched.scaled(m_canvas.size());
-    CDC dc(m_canvas);
+    m_canvas.Restore();
+    CDC dc(m_canvas.Image());
     m_tools.Draw(dc);
     m_markers.Draw(dc);
 }
@@ -121,12 +117,8 @@ void CCaliperSession::Push()
 {
     CQvImage* image = ViewImage();
     // Another size or type (the image changed while this session was not the current one) would overrun it.
-    if (!image || m_canvas.isNull() || image->GetColorModel() != QV_RGBA32 || image->GetWidth() != m_width ||
-        image->GetHeight() != m_height)
+    if (!image || !m_canvas.CopyInto(*image))
         return;
-    BYTE** rows = image->Get2DBuffer();
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(rows[y], m_canvas.constScanLine(y), static_cast<size_t>(m_width) * 4);
     BusyScope busy;
     m_view->UpdateCanvasSize();
     m_view->RedrawWindow();

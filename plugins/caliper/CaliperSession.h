@@ -6,6 +6,7 @@
 // the image library lays rows out in memory. UI thread only.
 #pragma once
 
+#include "caliper/CaliperCanvas.h"
 #include "caliper/CaliperReport.h"
 #include "caliper/CaliperSettings.h"
 #include "caliper/CaliperToolList.h"
@@ -67,7 +68,7 @@ public:
     CCaliperToolList& Tools() { return m_tools; }
     CMarkerList& Markers() { return m_markers; }
     CReportBuilder& Report() { return m_report; }
-    const QImage& Canvas() const { return m_canvas; }
+    const QImage& Canvas() const { return m_canvas.Image(); }
     const CQvImage& Grey() const { return m_grey; }
 
 private:
@@ -79,8 +80,7 @@ private:
     CCaliperSettings* m_settings;
     Hooks m_hooks;
     CQvImage m_grey;
-    QImage m_untouched;
-    QImage m_canvas;
+    CCaliperCanvas m_canvas;
     CCaliperToolList m_tools;
     CMarkerList m_markers;
     CAnalyzerSet m_analyzers;

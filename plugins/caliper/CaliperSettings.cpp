@@ -2,7 +2,7 @@
 #include "inifile/FileBytes.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -165,25 +165,11 @@ int CCaliperSettings::Load(const std::string& path)
 
 int CCaliperSettings::Save(const std::string& path) const
 {
-    // Written beside the target and renamed over it, so that a failed write never leaves half a file.
-    const std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return 0;
+    // Through a new temporary file of a unique name, renamed over the target: a failed write never leaves half a
+    // file, and nothing at a fixed temporary name (a link, a FIFO) is followed or opened.
     const std::array<uint8_t, kRecordSize> bytes = Bytes();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, error);
-        return 0;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return 0;
-    }
-    return 1;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ? 1
+                                                                                                                  : 0;
 }
 
 void CCaliperSettings::Bind(const std::string& installFolder, const std::string& userFolder)
@@ -200,15 +186,10 @@ int CCaliperSettings::SaveDefault() const
 {
     if (!IsBound())
         return 0;
-    std::error_code error;
-    if (Save(m_installFolder + kDefaultFileName)) {
-        // A per-user copy from a time the install folder was read-only would win at the next start.
-        if (!m_userFolder.empty())
-            std::filesystem::remove(m_userFolder + kDefaultFileName, error);
-        return 1;
-    }
+    // The install folder holds only what was shipped: it is read-only once installed.
     if (m_userFolder.empty())
-        return 0;
+        return Save(m_installFolder + kDefaultFileName);
+    std::error_code error;
     std::filesystem::create_directories(m_userFolder, error);
     return Save(m_userFolder + kDefaultFileName);
 }

@@ -58,13 +58,15 @@ public:
     // The defaults into offsets 8..48 and 452..555; the 400 reserved bytes and the bytes without meaning stay.
     void SetDefaults();
 
-    // Links the record to its folders and reads the default file: the per-user copy when there is one, else the
-    // install folder's; the defaults when neither loads. Folders end with '/'; `userFolder` may be empty.
+    // Links the record to its folders and reads the default file: the user's own when there is one, else the one
+    // shipped in the install folder; the defaults when neither loads. Folders end with '/'; `userFolder` may be
+    // empty.
     void Bind(const std::string& installFolder, const std::string& userFolder);
     bool IsBound() const { return !m_installFolder.empty(); }
-    const std::string& SettingsFolder() const { return m_installFolder; }
-    // Writes the default file into the install folder, or, when that cannot be written (a read-only install),
-    // into the per-user folder; 1 when one was written.
+    // Where the user's settings files are offered: the user's folder, else the install folder.
+    const std::string& SettingsFolder() const { return m_userFolder.empty() ? m_installFolder : m_userFolder; }
+    // Writes the default file into the user's folder (made when missing), never into the install folder, which is
+    // read-only once installed; into the install folder only when no user's folder was given. 1 when written.
     int SaveDefault() const;
 
     // 1 when the file had at least 556 bytes: its first 556 are taken (the bytes without meaning keep their values

@@ -30,7 +30,7 @@ const StringTableRegistrar kStrings(caliper::kStringModule, {
      "새로운 설정 파일을 열면 설정했던 정보가 초기화됩니다. 진행하시겠습니까?"},
     {28, "Options", "옵션"},
     {29, "Image Analysis", "이미지 분석"},
-    {30, "Caliper Setting Files (*.cst)", "캘리퍼스 설정 파일 (*.cst)"},
+    {30, "Caliper Setting Files(*.cst)", "캘리퍼스 설정 파일(*.cst)"},
     {31, "Load settings file", "설정파일 불러오기"},
     {32, "Save settings file", "설정파일 저장하기"},
     {33, "Reset to defaults", "초기값으로"},

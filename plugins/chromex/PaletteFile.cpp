@@ -50,7 +50,7 @@ std::vector<std::string> SplitLines(const char* data, size_t size)
 
 }  // namespace
 
-bool ParsePalette(const char* data, size_t size, PseudoColorPalette& palette)
+bool ParsePalette(const char* data, size_t size, CPseudoColorPalette& palette)
 {
     if (!data || size > kMaxPaletteFileBytes)
         return false;
@@ -63,7 +63,7 @@ bool ParsePalette(const char* data, size_t size, PseudoColorPalette& palette)
     for (size_t extra = 257; extra < lines.size(); ++extra)
         if (!lines[extra].empty())
             return false;
-    PseudoColorPalette read;
+    CPseudoColorPalette read;
     read.name = StoredTextToUtf8(lines[0]);
     for (int entry = 0; entry < 256; ++entry) {
         const std::string& line = lines[static_cast<size_t>(entry) + 1];
@@ -85,7 +85,7 @@ bool ParsePalette(const char* data, size_t size, PseudoColorPalette& palette)
     return true;
 }
 
-bool ReadPaletteFile(const std::string& path, PseudoColorPalette& palette)
+bool ReadPaletteFile(const std::string& path, CPseudoColorPalette& palette)
 {
     std::string bytes;
     if (!ReadFileBytes(path, bytes, kMaxPaletteFileBytes))
@@ -93,7 +93,7 @@ bool ReadPaletteFile(const std::string& path, PseudoColorPalette& palette)
     return ParsePalette(bytes.data(), bytes.size(), palette);
 }
 
-std::string WritePalette(const PseudoColorPalette& palette)
+std::string WritePalette(const CPseudoColorPalette& palette)
 {
     std::string out = palette.name + "\r\n";
     for (int entry = 0; entry < 256; ++entry) {

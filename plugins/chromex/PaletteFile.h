@@ -18,17 +18,18 @@ namespace chromex {
 
 constexpr size_t kMaxPaletteFileBytes = 64 * 1024;
 
-struct PseudoColorPalette
+// One named palette of the pseudo-colour list, as a palette file holds it.
+struct CPseudoColorPalette
 {
     std::string name;
     ColourTable entries{};  // blue, green, red per entry
 };
 
 // Reads the bytes of a palette file; false (palette untouched) when they break the rules above.
-bool ParsePalette(const char* data, size_t size, PseudoColorPalette& palette);
+bool ParsePalette(const char* data, size_t size, CPseudoColorPalette& palette);
 // Reads a palette file; false when it cannot be read or is refused.
-bool ReadPaletteFile(const std::string& path, PseudoColorPalette& palette);
+bool ReadPaletteFile(const std::string& path, CPseudoColorPalette& palette);
 // The file's bytes for a palette: name line and 256 entry lines, "\r\n" ended as the Windows-made files are.
-std::string WritePalette(const PseudoColorPalette& palette);
+std::string WritePalette(const CPseudoColorPalette& palette);
 
 }  // namespace chromex

@@ -11,9 +11,9 @@ namespace {
 
 constexpr double kSteps[10] = {-4, -3, -2, -1.5, -1, 1, 1.5, 2, 3, 4};
 
-PseudoColorPalette Ramp(const char* name, bool redFirst)
+CPseudoColorPalette Ramp(const char* name, bool redFirst)
 {
-    PseudoColorPalette palette;
+    CPseudoColorPalette palette;
     palette.name = name;
     for (int i = 0; i < 256; ++i) {
         const int red = redFirst ? 255 - i : i;
@@ -47,7 +47,7 @@ void CPseudoColorTable::LoadPalettes(const std::string& folder, std::vector<std:
         // By name, so the palette applied first does not depend on the file system's order.
         const QStringList files = dir.entryList({QStringLiteral("*.pcu")}, QDir::Files, QDir::Name);
         for (const QString& file : files) {
-            PseudoColorPalette palette;
+            CPseudoColorPalette palette;
             if (ReadPaletteFile(dir.filePath(file).toStdString(), palette))
                 m_palettes.push_back(std::move(palette));
             else if (refused)
@@ -56,7 +56,7 @@ void CPseudoColorTable::LoadPalettes(const std::string& folder, std::vector<std:
     }
     m_palettes.push_back(Ramp("Red to Blue", true));
     m_palettes.push_back(Ramp("Blue to Red", false));
-    for (const PseudoColorPalette& palette : m_palettes)
+    for (const CPseudoColorPalette& palette : m_palettes)
         m_names.push_back(palette.name);
     MakeIdentity();
 }
@@ -64,7 +64,7 @@ void CPseudoColorTable::LoadPalettes(const std::string& folder, std::vector<std:
 bool CPseudoColorTable::SelectByName(const std::string& name)
 {
     const QString wanted = QString::fromStdString(name);
-    for (const PseudoColorPalette& palette : m_palettes)
+    for (const CPseudoColorPalette& palette : m_palettes)
         if (QString::fromStdString(palette.name).compare(wanted, Qt::CaseInsensitive) == 0) {
             m_current = palette.entries;
             return true;
@@ -82,7 +82,7 @@ void CPseudoColorTable::MakeIdentity()
 void CPseudoColorTable::MakeRandom()
 {
     if (!m_previous)
-        m_previous = std::make_unique<PseudoColorPalette>();
+        m_previous = std::make_unique<CPseudoColorPalette>();
     m_previous->name = "Prev";
     m_previous->entries = m_current;
 

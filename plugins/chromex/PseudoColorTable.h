@@ -62,9 +62,9 @@ public:
 
 private:
     ColourTable m_current{};
-    std::vector<PseudoColorPalette> m_palettes;
+    std::vector<CPseudoColorPalette> m_palettes;
     std::vector<std::string> m_names;
-    std::unique_ptr<PseudoColorPalette> m_previous;
+    std::unique_ptr<CPseudoColorPalette> m_previous;
     Random15 m_random;
 };
 

@@ -178,6 +178,12 @@ bool IsEnhanceableImage(const CQvImage& image)
     return bits == 8 || bits == 24 || bits == 32;
 }
 
+bool IsLowBitIndexedImage(const CQvImage& image)
+{
+    const int model = image.GetColorModel();
+    return !image.IsEmpty() && image.GetBuffer() && model >= QV_INDEX1 && model <= QV_INDEX7;
+}
+
 bool Invert(CQvImage& image)
 {
     return InvertInto(image, image);
@@ -356,7 +362,7 @@ bool RemoveNoise(CQvImage& image)
 
 bool RemoveNoiseInto(const CQvImage& image, CQvImage& result)
 {
-    if (!IsEnhanceableImage(image))
+    if (!IsEnhanceableImage(image) && !IsLowBitIndexedImage(image))
         return false;
     if (IsLibraryLayout(image)) {
         const int model = BytesPerPixel(image) == 1 ? QV_GRAY8 : QV_RGB24;

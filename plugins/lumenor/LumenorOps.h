@@ -34,12 +34,16 @@ using Histogram = std::array<unsigned, 256>;
 
 // True for a non-empty 8-, 24- or 32-bit image.
 bool IsEnhanceableImage(const CQvImage& image);
+// True for what Remove Noise takes besides: a non-empty 1- to 7-bit indexed image, which goes through the image
+// bridge (its palette's colours, not its indexes, are filtered).
+bool IsLowBitIndexedImage(const CQvImage& image);
 
 bool Invert(CQvImage& image);
 bool AutoContrast(CQvImage& image);
 bool AutoLevel(CQvImage& image);
 bool HistogramEqualize(CQvImage& image);
-// 3 x 3 median of each channel (edge pixels repeated); grey stays 8-bit grey, every other image becomes 24-bit.
+// 3 x 3 median of each channel (edge pixels repeated); grey stays 8-bit grey, every other image becomes 24-bit
+// (a 1- to 7-bit indexed image too: 8-bit grey when its palette is grey, as the bridge converts it).
 bool RemoveNoise(CQvImage& image);
 
 // The same operations from `source` into `target`, which has the source's colour model and size (it may be the

@@ -21,12 +21,6 @@ std::string& SettingsFolderOverride()
     return folder;
 }
 
-// The folder of the file this code was loaded from, with its trailing '/'.
-std::string ModuleFolder()
-{
-    return FolderOfModuleAt(reinterpret_cast<const void*>(&ModuleFolder));
-}
-
 }  // namespace
 
 void SetThresholdSettingsFolder(const std::string& folder)
@@ -38,7 +32,7 @@ std::string ThresholdSettingsPath()
 {
     std::string folder = SettingsFolderOverride();
     if (folder.empty())
-        folder = ModuleFolder();
+        folder = PlugInDataFolder();
     else if (folder.back() != '/')
         folder += '/';
     return folder.empty() ? std::string() : folder + "ThresholdValue.txt";
@@ -78,9 +72,19 @@ int CEnhanceView::Run()
     if (image.GetWidth() == 0 || image.GetHeight() == 0)
         return 0;
     // Checked before the undo point, so a refused image leaves no no-op entry in the document's history.
-    if (!lumenor::IsEnhanceableImage(image))
+    if (!Accepts(image))
         return 0;
     return Apply(image);
+}
+
+bool CEnhanceView::Accepts(const CQvImage& image) const
+{
+    return lumenor::IsEnhanceableImage(image);
+}
+
+bool CRemoveNoiseView::Accepts(const CQvImage& image) const
+{
+    return lumenor::IsEnhanceableImage(image) || lumenor::IsLowBitIndexedImage(image);
 }
 
 int CEnhanceView::Replace(const CQvImage& image, bool (*operation)(const CQvImage&, CQvImage&))

@@ -30,8 +30,8 @@ enum EnhanceEntry
 constexpr const char kAutoLevelMode[] = "AutoLevel";
 constexpr const char kHistogramEqualizeMode[] = "HitogramEqualize";
 
-// Where the threshold dialog keeps its last value ("ThresholdValue.txt"): the module's own folder unless a test
-// sets another one ("" goes back to the module's folder).
+// Where the threshold dialog keeps its last value ("ThresholdValue.txt"): the plug-ins' folder of the user's root
+// (PlugInDataFolder) unless a test sets another one ("" goes back to it); "" when there is neither.
 void SetThresholdSettingsFolder(const std::string& folder);
 std::string ThresholdSettingsPath();
 
@@ -59,6 +59,8 @@ public:
     virtual lumenor::EnhanceEntry Entry() const = 0;
 
 protected:
+    // Whether the entry works on the image: 8-, 24- and 32-bit images by default.
+    virtual bool Accepts(const CQvImage& image) const;
     // The entry's work on the current image, undo point included; returns Run's result.
     virtual int Apply(CQvImage& image) = 0;
     // Builds the operation's result from `image` in a new image, puts it in the image's place with the image as
@@ -110,6 +112,8 @@ public:
     lumenor::EnhanceEntry Entry() const override { return lumenor::kRemoveNoise; }
 
 protected:
+    // Also the 1- to 7-bit indexed images, through the image bridge.
+    bool Accepts(const CQvImage& image) const override;
     int Apply(CQvImage& image) override;
 };
 

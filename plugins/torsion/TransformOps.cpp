@@ -67,7 +67,8 @@ CQvImage TakeResult(CQvImage& source, CQvImage& result)
 
 bool IsSupported(const CQvImage& image)
 {
-    return GetBitCount(image.GetColorModel()) >= 8;
+    const int model = image.GetColorModel();
+    return GetBitCount(model) >= 8 || (model >= QV_INDEX1 && model <= QV_INDEX7);
 }
 
 bool Resize(CQvImage& source, int width, int height, int interpolation, CQvImage& result)

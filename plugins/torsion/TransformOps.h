@@ -7,7 +7,8 @@
 
 namespace torsion {
 
-// Images of fewer than 8 bits a pixel (1- to 7-bit indexed) and unknown models are left alone.
+// Grey, indexed (1- to 8-bit), 24- and 32-bit images; unknown models are left alone. The 1- to 7-bit indexed ones
+// go through the image bridge like every image the library cannot read in place.
 bool IsSupported(const CQvImage& image);
 
 // The source scaled onto width x height with the library's interpolation code. False (result untouched) for an

@@ -19,6 +19,7 @@
 #include "qvplglib/CPlgApplication.h"
 #include "qvplglib/CPlgView.h"
 #include "qvplglib/CReportListCtrl.h"
+#include "qvplglib/PlgDataFolder.h"
 #include "resources/StringTable.h"
 #include "testing/MessageBoxRecorder.h"
 #include "view/CImageDispWnd.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -204,7 +206,7 @@ TEST_F(PlugInHostTest, ResidentEntryAttachesToOpenAndLaterDocumentsAndGetsTheirI
     EXPECT_EQ(first->ActivePlugIns().size(), 1u);
     EXPECT_EQ(second->ActivePlugIns().size(), 1u);
     EXPECT_FALSE(Enabled(kInvertPixel)) << "a resident plug-in holds the plug-in commands";
-    EXPECT_FALSE(Enabled(kRecordInput));
+    EXPECT_TRUE(Enabled(kRecordInput)) << "its own entry stays on: running it again brings its window back";
 
     // A new image (as the new-image and paste commands make it).
     CQvImage image;
@@ -420,4 +422,28 @@ TEST_F(PlugInHostTest, AResidentViewEndsItselfAndItsApplicationEndsEverywhere)
     EXPECT_TRUE(first->ActivePlugIns().empty());
     EXPECT_TRUE(Host().Manager().GetActiveList().empty());
     EXPECT_TRUE(Enabled(kInvertPixel)) << "the hold ends with the last attached view";
+}
+
+// A resident plug-in usually ends itself from its own code (a dialog's Escape or close handler, which returns into
+// the module afterwards): the module that ran stays loaded after its last record went. The files plug-ins keep go
+// below the user's root, not beside the modules.
+TEST_F(PlugInHostTest, AModuleThatRanStaysLoadedAfterItEndsAndPlugInFilesGoBelowTheUsersRoot)
+{
+    EXPECT_EQ(GetPlgDataFolder(), m_session.root.path().toStdString() + "/components/Plug-Ins/");
+
+    const std::string path = Host().ModuleFolder() + "A_Tools.so";
+    auto loaded = [&path] {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(loaded()) << "the menu's install releases what it loaded";
+    NewImageDocument("A");
+    Entry(kRecordInput)->trigger();
+    CVistrelDoc* doc = m_objects->Documents().GetActiveDocument();
+    ASSERT_EQ(doc->ActivePlugIns().size(), 1u);
+    doc->ActivePlugIns()[0]->application->Destroy();
+    ASSERT_TRUE(Host().Manager().GetActiveList().empty());
+    EXPECT_TRUE(loaded());
 }

@@ -109,11 +109,8 @@ protected:
         ASSERT_TRUE(m_session.Enter());
         MessageBoxes().Reset();
 
-        // The program folder as the build makes it. The threshold dialog keeps its setting beside its module: the
-        // one found there is put back afterwards.
-        std::ifstream setting(kThresholdSetting, std::ios::binary);
-        m_hadThresholdSetting = setting.good();
-        m_thresholdSetting.assign(std::istreambuf_iterator<char>(setting), std::istreambuf_iterator<char>());
+        // The program folder as the build makes it, which the plug-ins must not write to.
+        m_programPlugInFiles = FilesOf(VISTREL_PROGRAM_FOLDER "/components/Plug-Ins");
         m_objects = std::make_unique<ProgramObjects>(
             QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), m_session.root.path()},
             std::string(VISTREL_PROGRAM_FOLDER) + "/Vistrel");
@@ -127,10 +124,8 @@ protected:
             m_objects.reset();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_hadThresholdSetting)
-            std::ofstream(kThresholdSetting, std::ios::binary | std::ios::trunc) << m_thresholdSetting;
-        else
-            std::remove(kThresholdSetting);
+        EXPECT_EQ(FilesOf(VISTREL_PROGRAM_FOLDER "/components/Plug-Ins"), m_programPlugInFiles)
+            << "plug-ins keep their files below the user's root";
         m_session.Leave();
         MessageBoxes().Reset();
     }
@@ -179,11 +174,24 @@ protected:
         return doc;
     }
 
-    static constexpr const char* kThresholdSetting = VISTREL_PROGRAM_FOLDER "/components/Plug-Ins/ThresholdValue.txt";
+    // The names and contents of the files of a folder.
+    static std::map<std::string, std::string> FilesOf(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files)) {
+            std::ifstream file(folder + "/" + name.toStdString(), std::ios::binary);
+            files[name.toStdString()].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        return files;
+    }
+    // The user's root's plug-in folder, where the plug-ins keep their files.
+    std::string UserPlugInFile(const char* name) const
+    {
+        return m_session.root.path().toStdString() + "/components/Plug-Ins/" + name;
+    }
 
     ProgramSessionFolders m_session;
-    bool m_hadThresholdSetting = false;
-    std::string m_thresholdSetting;
+    std::map<std::string, std::string> m_programPlugInFiles;
     std::unique_ptr<ProgramObjects> m_objects;
 };
 
@@ -293,6 +301,7 @@ TEST_F(PlugInModulesEndToEndTest, EveryEntryRunsOnTheDocumentAndOneUndoGivesTheI
             }
         }
     }
+    EXPECT_TRUE(std::ifstream(UserPlugInFile("ThresholdValue.txt")).good()) << "the threshold dialog's last value";
     // Every undo point was used: no undo file stays behind.
     CQvFramePool::WaitForUndoFiles();
     const QDir temp(m_session.root.path() + "/TEMP");
@@ -319,30 +328,6 @@ TEST_F(PlugInModulesEndToEndTest, ADocumentClosedWhileItsUndoFilesAreBeingWritte
     EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty());
 }
 
-// The caliper keeps its settings beside the program: the file found there is put back afterwards.
-class CaliperSettingsKeeper
-{
-public:
-    CaliperSettingsKeeper()
-    {
-        std::ifstream file(kPath, std::ios::binary);
-        m_had = file.good();
-        m_bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    ~CaliperSettingsKeeper()
-    {
-        if (m_had)
-            std::ofstream(kPath, std::ios::binary | std::ios::trunc) << m_bytes;
-        else
-            std::remove(kPath);
-    }
-
-private:
-    static constexpr const char* kPath = VISTREL_PROGRAM_FOLDER "/components/Applications/DefaultSet.cst";
-    bool m_had = false;
-    std::string m_bytes;
-};
-
 QDialog* CaliperDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -357,7 +342,7 @@ QDialog* CaliperDialog()
 // caliper too; Enter (OK) ends the caliper on every document and gives each image back.
 TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithItsDialog)
 {
-    const CaliperSettingsKeeper keeper;
+    const std::map<std::string, std::string> programSettings = FilesOf(VISTREL_PROGRAM_FOLDER "/components/Applications");
     constexpr int kWidth = 60, kHeight = 30, kBarLeft = 18, kBarRight = 42;
     CVistrelDoc* doc = m_objects->App().NewDocument("bar");
     CQvImage bar;
@@ -383,9 +368,17 @@ TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithI
     EXPECT_EQ(other->ActivePlugIns().size(), 1u);
     QDialog* dialog = CaliperDialog();
     ASSERT_NE(dialog, nullptr);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Owned by the program's window (so it stays above it), at the top right of the screen that shows it.
+    EXPECT_EQ(dialog->parentWidget(), m_objects->App().GetMainWnd()->Widget());
+    const QRect screen = m_objects->App().GetMainWnd()->Widget()->screen()->availableGeometry();
     EXPECT_EQ(dialog->frameGeometry().right(), screen.right());
     EXPECT_EQ(dialog->frameGeometry().top(), screen.top());
+    // Its entry stays on while it runs and brings a dialog the user lost back.
+    dialog->hide();
+    ASSERT_TRUE(Frame().Router().Query(command).enabled);
+    Frame().Router().Execute(command);
+    EXPECT_EQ(CaliperDialog(), dialog);
+    EXPECT_EQ(doc->ActivePlugIns().size(), 1u);
 
     // Threshold crossings on, then a line drawn by two clicks on the display window.
     auto* threshold = dialog->findChild<QCheckBox*>("5012");
@@ -460,6 +453,9 @@ TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithI
     EXPECT_TRUE(PictureOf(doc) == before);
     EXPECT_TRUE(PictureOf(other) == otherBefore);
     EXPECT_TRUE(Frame().Router().Query(command).enabled) << "the hold ends with the caliper";
+    // The last settings are the next start's default, kept in the user's root.
+    EXPECT_TRUE(std::ifstream(UserPlugInFile("DefaultSet.cst")).good());
+    EXPECT_EQ(FilesOf(VISTREL_PROGRAM_FOLDER "/components/Applications"), programSettings);
 }
 
 }  // namespace

@@ -200,6 +200,49 @@ TEST_F(CaliperDialogTest, SaveWritesTheRecordAndResetBringsTheDefaults)
     EXPECT_EQ(&app_.Main().Current()->View(), view);
 }
 
+// After a load or a reset the spins step from what the edits show and the radios show the mode the report is in;
+// the settings files are offered as the caliper's own, and the dialog carries its icon.
+TEST_F(CaliperDialogTest, AfterLoadAndResetTheSpinsStepFromTheShownValuesAndTheRadiosShowTheMode)
+{
+    TestDocument doc(BarImage(40, 20, {{10, 4}}));
+    CCaliperView* view = Open(doc);
+    QWidget reportPage;
+    ASSERT_NE(view->CreateReportControl(&reportPage), nullptr);
+    const QList<QSize> iconSizes = Dialog()->windowIcon().availableSizes();
+    EXPECT_TRUE(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
+
+    CCaliperSettings saved;
+    saved.SetPasses(23);
+    saved.SetHalfWidth(4);
+    saved.SetResultMode(1);
+    const std::string path = (folder_ / "detailed.cst").string();
+    ASSERT_EQ(saved.Save(path), 1);
+    AnswerFiles(path);
+    Trigger("32771");
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].filter.rfind("Caliper Setting Files(*.cst)|*.cst|", 0), 0u) << requests_[0].filter;
+    EXPECT_EQ(Child<QLineEdit>("5010")->text(), "23");
+    EXPECT_TRUE(Child<QRadioButton>("5018")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>("5017")->isChecked());
+    app_.Main().Current()->RebuildReport();
+    EXPECT_EQ(view->GetReportControl()->GetWindowText(), "CALIPER_DETAIL");
+    Step("5011", 1);
+    Step("5012", -1);
+    EXPECT_EQ(Child<QLineEdit>("5010")->text(), "24");
+    EXPECT_EQ(Child<QLineEdit>("5013")->text(), "3");
+    Child<QRadioButton>("5017")->click();
+    EXPECT_EQ(app_.Main().Settings().ResultMode(), 0);
+    EXPECT_EQ(view->GetReportControl()->GetWindowText(), "CALIPER_MAIN");
+
+    Child<QRadioButton>("5018")->click();
+    Trigger("32773");
+    EXPECT_EQ(Child<QLineEdit>("5010")->text(), "20");
+    EXPECT_TRUE(Child<QRadioButton>("5017")->isChecked());
+    Step("5011", 1);
+    EXPECT_EQ(Child<QLineEdit>("5010")->text(), "21");
+    EXPECT_EQ(app_.Main().Settings().Passes(), 21);
+}
+
 // OK ends every session; whatever the dialog still delivers afterwards (a queued spin step, a late click, a
 // repaint of the graph) finds no session and touches none.
 TEST_F(CaliperDialogTest, HandlersAfterOkTouchNoSession)

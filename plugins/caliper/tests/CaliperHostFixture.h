@@ -10,6 +10,8 @@
 #include "types/WinUser.h"
 #include "ui/MessageBox.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -76,6 +78,8 @@ protected:
     {
         views_.clear();
         app_.Main().Exit();
+        // The dialog goes from the event loop: before the test's application object does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetMessageBoxHook(nullptr);
         std::filesystem::remove_all(folder_);
     }

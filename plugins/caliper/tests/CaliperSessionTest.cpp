@@ -225,7 +225,9 @@ TEST_F(CaliperHost, SettingsOfAnEarlierRunSurviveTheNextStart)
 {
     app_.Main().Settings().SetPasses(9);
     app_.Main().EndCaliper();
-    EXPECT_TRUE(std::filesystem::exists(folder_ / "settings" / "DefaultSet.cst"));
+    // In the user's folder: the one beside the program is read-only once installed.
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "user" / "DefaultSet.cst"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "settings" / "DefaultSet.cst"));
     app_.InitPlgApp();
     EXPECT_EQ(app_.Main().Settings().Passes(), 9);
 }
@@ -262,4 +264,32 @@ TEST(CaliperModule, RegistersOneResidentEntryUnderImageAnalysis)
     CPlgView* view = nullptr;
     EXPECT_EQ(application->CreatePlgView(1, 0, &view), 0);
     EXPECT_EQ(view, nullptr);
+}
+
+// Every line carries its name on the image, so a report row can be matched to its tool; a
+// click on the name selects the name (drawn over the line) and Delete takes the tool with it.
+TEST_F(CaliperHost, ToolsShowTheirNamesOnTheImageAndAClickedNameDeletesItsTool)
+{
+    TestDocument doc(BarImage(120, 60, {}));
+    CCaliperView* view = Open(doc);
+    app_.Main().Settings().SetShowNames(0);
+    DrawLine(view, {10, 40}, {110, 40});
+    CCaliperSession& session = *app_.Main().Current();
+    const CCaliperTool* line = session.Tools().Find(session.Tools().ToolIds().at(0));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->Label(), nullptr);
+    EXPECT_EQ(line->Label()->Name(), "Line - 0");
+    int named = 0;
+    const CQvImage& image = doc.pool.GetImage();
+    for (int y = 28; y < 54; ++y)
+        for (int x = 20; x < 100; ++x)
+            named += y != 40 && Bgr(image, x, y) != std::array<BYTE, 3>{0, 0, 0} ? 1 : 0;
+    EXPECT_GT(named, 20) << "the name's strokes off the line's row, on the black picture";
+
+    const int label = line->Label()->Id();
+    Click(view, 60, 35);
+    EXPECT_EQ(session.Tools().SelectedIds(), std::vector<int>{label});
+    view->OnKeyDown(CCaliperToolList::kDeleteKey, 1, 0);
+    EXPECT_EQ(session.Tools().Count(), 0);
+    EXPECT_EQ(session.Analyzers().Count(), 0);
 }

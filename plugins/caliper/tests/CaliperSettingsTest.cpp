@@ -9,6 +9,10 @@
 #include <iterator>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace caliper;
 
 namespace {
@@ -218,34 +222,49 @@ TEST_F(SettingsFiles, LoadBringsValuesIntoRange)
     }
 }
 
-TEST_F(SettingsFiles, DefaultFileFallsBackToTheUserFolder)
+// The shipped default is read until the user has one; the last state is written to the user's folder only, never
+// into the install folder (read-only once installed).
+TEST_F(SettingsFiles, DefaultFileIsTheUsersOverTheShippedOneAndIsWrittenToTheUsersFolderOnly)
 {
     const std::string install = Folder() + "install/";
     const std::string user = Folder() + "user/";
     std::filesystem::create_directories(install);
     {
-        CCaliperSettings settings;
-        settings.SetPasses(33);
-        ASSERT_EQ(settings.Save(install + "DefaultSet.cst"), 1);
-        settings.Bind(install, user);
-        EXPECT_EQ(settings.Passes(), 33) << "the install file is read";
-        settings.SetPasses(44);
-        EXPECT_EQ(settings.SaveDefault(), 1);
+        CCaliperSettings shipped;
+        shipped.SetPasses(33);
+        ASSERT_EQ(shipped.Save(install + "DefaultSet.cst"), 1);
     }
+    const std::vector<uint8_t> shippedBytes = Read(install + "DefaultSet.cst");
+    {
+        CCaliperSettings settings;
+        settings.Bind(install, user);
+        EXPECT_EQ(settings.Passes(), 33) << "the shipped file is read";
+        EXPECT_EQ(settings.SettingsFolder(), user);
+        settings.SetPasses(44);
+    }  // saved at destruction
+    EXPECT_EQ(Read(install + "DefaultSet.cst"), shippedBytes);
+    ASSERT_TRUE(std::filesystem::exists(user + "DefaultSet.cst"));
     CCaliperSettings again;
     again.Bind(install, user);
     EXPECT_EQ(again.Passes(), 44);
+}
 
-    // An install folder that cannot be written: the user's copy is written and wins at the next start.
-    const std::string missing = Folder() + "not-there/";
-    {
-        CCaliperSettings settings;
-        settings.Bind(missing, user);
-        EXPECT_EQ(settings.Passes(), 20);
-        settings.SetPasses(55);
-    }  // saved at destruction
-    EXPECT_TRUE(std::filesystem::exists(user + "DefaultSet.cst"));
-    CCaliperSettings last;
-    last.Bind(missing, user);
-    EXPECT_EQ(last.Passes(), 55);
+// A FIFO at the temporary name an earlier writer used is neither opened (without a reader that blocks the program
+// for good) nor renamed over the settings: the file comes out a regular file of the record.
+TEST_F(SettingsFiles, SaveOpensNoFifoAtAnEarlierTemporaryName)
+{
+    const std::string path = Folder() + "DefaultSet.cst";
+    ASSERT_EQ(::mkfifo((path + ".part").c_str(), 0600), 0);
+    // A reader on the FIFO, so a writer opening it would not block but pour the record into the pipe.
+    const int reader = ::open((path + ".part").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    CCaliperSettings settings;
+    settings.SetPasses(61);
+    EXPECT_EQ(settings.Save(path), 1);
+    ::close(reader);
+    // (Reading a FIFO renamed over it would wait for a writer.)
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(Read(path).size(), CCaliperSettings::kRecordSize);
+    EXPECT_TRUE(std::filesystem::is_fifo(path + ".part"));
 }

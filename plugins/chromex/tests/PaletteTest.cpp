@@ -23,7 +23,7 @@ std::string WindowsPaletteFile(const char* eol = "\r\n", int entries = 256, bool
     return file;
 }
 
-bool Parse(const std::string& bytes, PseudoColorPalette& palette)
+bool Parse(const std::string& bytes, CPseudoColorPalette& palette)
 {
     return ParsePalette(bytes.data(), bytes.size(), palette);
 }
@@ -35,7 +35,7 @@ void WriteFile(const QString& path, const std::string& bytes)
 
 TEST(PaletteFile, ReadsNameAndEntriesFromLfAndCrlfFilesAlike)
 {
-    PseudoColorPalette crlf, lf;
+    CPseudoColorPalette crlf, lf;
     ASSERT_TRUE(Parse(WindowsPaletteFile("\r\n"), crlf));
     ASSERT_TRUE(Parse(WindowsPaletteFile("\n"), lf));
     EXPECT_EQ(crlf.name, "Warm");
@@ -56,7 +56,7 @@ TEST(PaletteFile, ColoursAreReadAsAtoiReadsThemAndKeepTheirLowByte)
     file += "1\t99999999999\t256\t\n";  // saturated, wrapped, empty
     for (int i = 2; i < 256; ++i)
         file += "x\t0\t0\t0\n";  // the entry number is not read
-    PseudoColorPalette palette;
+    CPseudoColorPalette palette;
     ASSERT_TRUE(Parse(file, palette));
     EXPECT_EQ(palette.entries[0], 7);
     EXPECT_EQ(palette.entries[1], 255);
@@ -86,7 +86,7 @@ TEST(PaletteFile, HostileFilesAreRefusedAndChangeNothing)
         {"huge", std::string(kMaxPaletteFileBytes + 1, '\n')},
     };
     for (const auto& c : cases) {
-        PseudoColorPalette palette;
+        CPseudoColorPalette palette;
         palette.name = "kept";
         palette.entries[0] = 42;
         EXPECT_FALSE(Parse(c.bytes, palette)) << c.name;
@@ -94,7 +94,7 @@ TEST(PaletteFile, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(palette.entries[0], 42) << c.name;
     }
     // Empty lines after the last entry are only the end of the file.
-    PseudoColorPalette palette;
+    CPseudoColorPalette palette;
     EXPECT_TRUE(Parse(WindowsPaletteFile() + "\r\n\r\n", palette));
 }
 

@@ -75,7 +75,7 @@ TEST_F(PseudoColorDialog, WithoutPaletteFilesTheRampsAreListedAndTheFirstIsShown
 
 TEST_F(PseudoColorDialog, PaletteFilesComeFirstAndARefusedOneIsNamedOnce)
 {
-    PseudoColorPalette palette;
+    CPseudoColorPalette palette;
     palette.name = "Sepia";
     palette.entries.fill(77);
     std::ofstream(m_folder.filePath("sepia.pcu").toStdString(), std::ios::binary) << WritePalette(palette);

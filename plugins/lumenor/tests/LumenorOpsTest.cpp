@@ -224,9 +224,9 @@ TEST(LumenorOps, Threshold)
     EXPECT_EQ(Bytes(converted), std::vector<int>{54});  // 0.212671 * 255 rounded
 }
 
-TEST(LumenorOps, RefusesImagesOfFewerBits)
+TEST(LumenorOps, LevelOperationsRefuseImagesOfFewerBits)
 {
-    const std::vector<Operation> ops = {kInvert, kAutoContrast, kAutoLevel, kEqualize, {RemoveNoise, RemoveNoiseInto}};
+    const std::vector<Operation> ops = {kInvert, kAutoContrast, kAutoLevel, kEqualize};
     for (int type : {QV_INDEX1, QV_INDEX4}) {
         const CQvImage start = MakeImage(type, 3, 1, {0, 1, 1});
         for (const auto& op : ops) {
@@ -245,6 +245,39 @@ TEST(LumenorOps, RefusesImagesOfFewerBits)
             EXPECT_FALSE(op.into(grey, target));
             EXPECT_TRUE(Identical(target, other));
         }
+}
+
+// Remove Noise filters what a 1- to 7-bit picture shows: its palette colours, through the image bridge, into a 24-bit
+// result (8-bit grey for a grey palette); a lone speck of another colour goes.
+TEST(LumenorOps, RemoveNoiseTakesImagesOfOneToSevenBitsThroughTheBridge)
+{
+    struct Case
+    {
+        int type;
+        RGBQUAD palette[2];
+        int resultType;
+        std::vector<int> pixel;  // what every pixel of the result holds
+    };
+    const Case cases[] = {
+        {QV_INDEX1, {{10, 20, 30, 0}, {200, 150, 100, 0}}, QV_RGB24, {10, 20, 30}},
+        {QV_INDEX4, {{10, 20, 30, 0}, {200, 150, 100, 0}}, QV_RGB24, {10, 20, 30}},
+        {QV_INDEX7, {{40, 40, 40, 0}, {90, 90, 90, 0}}, QV_GRAY8, {40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CQvImage start = MakeImage(c.type, 3, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0});
+        start.SetPalette(c.palette, 2);
+        CQvImage image = start;
+        ASSERT_TRUE(RemoveNoise(image));
+        ASSERT_EQ(image.GetColorModel(), c.resultType);
+        std::vector<int> expected;
+        for (int i = 0; i < 9; ++i)
+            expected.insert(expected.end(), c.pixel.begin(), c.pixel.end());
+        EXPECT_EQ(Bytes(image), expected);
+        CQvImage into;
+        ASSERT_TRUE(RemoveNoiseInto(start, into));
+        EXPECT_TRUE(Identical(into, image));
+    }
 }
 
 // The straightforward reference: sort each pixel's keys stably, take the lower middle.

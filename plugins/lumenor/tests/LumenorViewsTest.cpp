@@ -174,16 +174,30 @@ TEST_F(LumenorViews, ALargeImageGoesToItsUndoFileItsBufferServesTheNextResultAnd
     CQvFramePool::SetTempPath("");
 }
 
-TEST_F(LumenorViews, ImagesOfOneAndFourBitsAreRefusedWithoutAnUndoPoint)
+// The level operations refuse 1- and 4-bit pictures without an undo point; Remove Noise takes them through the image
+// bridge into a 24-bit picture, and one undo gives the indexed one back.
+TEST_F(LumenorViews, ImagesOfOneAndFourBitsAreRefusedWithoutAnUndoPointExceptByRemoveNoise)
 {
+    const RGBQUAD palette[2] = {{10, 20, 30, 0}, {200, 150, 100, 0}};
     for (int type : {QV_INDEX1, QV_INDEX4})
         for (int index = 0; index < kEntryCount; ++index) {
-            const CQvImage start = MakeImage(type, 3, 1, {1, 0, 1});
+            SCOPED_TRACE(index);
+            CQvImage start = MakeImage(type, 3, 1, {1, 0, 1});
+            start.SetPalette(palette, 2);
             Document document(start);
             std::unique_ptr<CPlgView> view = document.View(m_app, index);
-            EXPECT_EQ(view->Run(), 0) << index;
-            EXPECT_EQ(document.pool.PushCount(), 0u);
-            EXPECT_EQ(document.repaints, 0);
+            if (index != kRemoveNoise) {
+                EXPECT_EQ(view->Run(), 0);
+                EXPECT_EQ(document.pool.PushCount(), 0u);
+                EXPECT_EQ(document.repaints, 0);
+                EXPECT_TRUE(Identical(document.pool.GetImage(), start));
+                continue;
+            }
+            ASSERT_EQ(view->Run(), 1);
+            EXPECT_EQ(document.pool.GetImage().GetColorModel(), QV_RGB24);
+            EXPECT_EQ(document.pool.PushCount(), 1u);
+            EXPECT_GT(document.repaints, 0);
+            ASSERT_EQ(document.pool.Undo(), 1);
             EXPECT_TRUE(Identical(document.pool.GetImage(), start));
         }
     EXPECT_TRUE(MessageBoxes().ModalDialogs().empty());

@@ -412,20 +412,61 @@ TEST_F(Torsion, CommandsThatChangeNothingLeaveNoUndoPoint)
     }
 }
 
-TEST_F(Torsion, ImagesOfFewerThanEightBitsAreRefusedUntouched)
+// 1- to 7-bit indexed pictures (a pasted 1- or 4-bit DIB, a companion's) go through the image bridge: the result is
+// 24-bit with each pixel its palette colour, or 8-bit grey for a grey palette, and one undo gives the indexed
+// picture back.
+TEST_F(Torsion, ImagesOfOneToSevenBitsGiveATwentyFourBitResultAndUndoBringsThemBack)
 {
-    for (int model : {QV_INDEX1, QV_INDEX4}) {
-        for (int entry : {kResize, kRotate, kFlipVertical, kFlipHorizontal, kFlipBoth}) {
-            SCOPED_TRACE("model " + std::to_string(model) + " entry " + std::to_string(entry));
-            MessageBoxes().Reset();
+    struct Case
+    {
+        int model;
+        RGBQUAD palette[2];
+        int resultModel;
+    };
+    const Case cases[] = {
+        {QV_INDEX1, {{10, 20, 30, 0}, {200, 150, 100, 0}}, QV_RGB24},
+        {QV_INDEX4, {{10, 20, 30, 0}, {200, 150, 100, 0}}, QV_RGB24},
+        {QV_INDEX7, {{10, 20, 30, 0}, {200, 150, 100, 0}}, QV_RGB24},
+        {QV_INDEX4, {{0, 0, 0, 0}, {90, 90, 90, 0}}, QV_GRAY8},
+    };
+    const std::pair<Entry, std::function<void(QDialog&)>> entries[] = {
+        {kResize, ResizeTo("10", "6")}, {kRotate, RotateBy("90")}, {kFlipVertical, {}},
+        {kFlipHorizontal, {}},          {kFlipBoth, {}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [entry, answer] : entries) {
+            SCOPED_TRACE("model " + std::to_string(c.model) + " entry " + std::to_string(entry));
             CQvImage start;
-            ASSERT_TRUE(start.Create(model, 5, 3, 0));
-            start.GetPixel(1, 1)[0] = 1;
+            ASSERT_TRUE(start.Create(c.model, 5, 3, 0));
+            start.SetPalette(c.palette, 2);
+            start.GetPixel(0, 0)[0] = 1;  // the one pixel of the second colour, in the top-left corner
             Image() = start;
-            EXPECT_EQ(Run(entry), 0);
-            EXPECT_TRUE(MessageBoxes().ModalDialogs().empty());
+            const size_t pushes = m_pool.PushCount();
+            ASSERT_EQ(Run(entry, answer), 1);
+            const CQvImage& result = Image();
+            ASSERT_EQ(result.GetColorModel(), c.resultModel);
+            // The corner pixel lands in another corner, in its palette colour (a resize blends it: size only).
+            const int right = result.GetWidth() - 1;
+            const int bottom = result.GetHeight() - 1;
+            if (entry == kResize) {
+                EXPECT_EQ(result.GetWidth(), 10);
+                EXPECT_EQ(result.GetHeight(), 6);
+            } else {
+                const CPoint corner = entry == kFlipVertical     ? CPoint(0, bottom)
+                                      : entry == kFlipHorizontal ? CPoint(right, 0)
+                                      : entry == kFlipBoth       ? CPoint(right, bottom)
+                                                                 : CPoint(0, bottom);  // a quarter turn to the left
+                const BYTE* pixel = Image().GetPixel(corner.x, corner.y);
+                EXPECT_EQ(pixel[0], c.palette[1].rgbBlue);
+                if (c.resultModel == QV_RGB24) {
+                    EXPECT_EQ(pixel[1], c.palette[1].rgbGreen);
+                    EXPECT_EQ(pixel[2], c.palette[1].rgbRed);
+                }
+            }
+            EXPECT_EQ(m_pool.PushCount(), pushes + 1);
+            ASSERT_EQ(m_pool.Undo(), 1);
             EXPECT_TRUE(SamePixels(Image(), start));
-            EXPECT_EQ(m_pool.PushCount(), 0u);
+            EXPECT_EQ(Image().GetPaletteCount(), start.GetPaletteCount());
         }
     }
 }
