@@ -18,40 +18,6 @@ namespace quantor {
 
 namespace {
 
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void Put16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// A bottom-up DIB of width x height at `bits` with `colours` zeroed table entries and zeroed rows; empty when it
-// would be too large.
-PackedDib BlankDib(int width, int height, int bits, int colours)
-{
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
-        return {};
-    const uint32_t row = DibRowBytes(width, bits);
-    const uint64_t image = uint64_t{row} * static_cast<uint64_t>(height);
-    if (image > (1ULL << 30))
-        return {};
-    PackedDib dib(kInfoHeaderSize + static_cast<size_t>(colours) * 4 + image, 0);
-    Put32(dib.data(), kInfoHeaderSize);
-    Put32(dib.data() + 4, static_cast<uint32_t>(width));
-    Put32(dib.data() + 8, static_cast<uint32_t>(height));
-    Put16(dib.data() + 12, 1);
-    Put16(dib.data() + 14, static_cast<uint16_t>(bits));
-    Put32(dib.data() + 20, static_cast<uint32_t>(image));
-    return dib;
-}
-
 // The colour table an indexed bitmap of `bits` gets without a palette.
 QList<QRgb> OwnTable(const QImage& bitmap, int bits)
 {
@@ -69,18 +35,13 @@ QList<QRgb> OwnTable(const QImage& bitmap, int bits)
 PackedDib InfoHeaderCopy(const PackedDib& dib)
 {
     const auto offset = DibPixelOffset(dib);
-    if (!offset)
-        return {};
-    const int colours = DibColorCount(dib);
-    PackedDib info(kInfoHeaderSize + static_cast<size_t>(colours) * 4, 0);
-    Put32(info.data(), kInfoHeaderSize);
-    Put32(info.data() + 4, static_cast<uint32_t>(DibWidth(dib)));
-    Put32(info.data() + 8, static_cast<uint32_t>(DibHeight(dib)));
-    Put16(info.data() + 12, U16(dib.data() + 8));
-    Put16(info.data() + 14, static_cast<uint16_t>(DibBitCount(dib)));
-    for (int i = 0; i < colours; ++i)
+    PackedDib info = MakeBlankDib(DibWidth(dib), DibHeight(dib), DibBitCount(dib));
+    const auto infoOffset = DibPixelOffset(info);
+    if (!offset || !infoOffset || dib.size() - *offset < info.size() - *infoOffset)
+        return {};  // rows not whole
+    for (int i = 0; i < DibColorCount(dib) && i < DibColorCount(info); ++i)
         std::memcpy(info.data() + kInfoHeaderSize + 4 * i, dib.data() + kCoreHeaderSize + 3 * i, 3);
-    info.insert(info.end(), dib.begin() + static_cast<std::ptrdiff_t>(*offset), dib.end());
+    std::memcpy(info.data() + *infoOffset, dib.data() + *offset, info.size() - *infoOffset);
     return info;
 }
 
@@ -89,8 +50,9 @@ PackedDib InfoHeaderCopy(const PackedDib& dib)
 std::vector<uint8_t> DibPalette::Bytes() const
 {
     std::vector<uint8_t> bytes(4 + 4 * entries.size());
-    Put16(bytes.data(), palVersion);
-    Put16(bytes.data() + 2, static_cast<uint16_t>(entries.size()));
+    const auto count = static_cast<uint16_t>(entries.size());
+    bytes[0] = static_cast<uint8_t>(palVersion), bytes[1] = static_cast<uint8_t>(palVersion >> 8);
+    bytes[2] = static_cast<uint8_t>(count), bytes[3] = static_cast<uint8_t>(count >> 8);
     for (size_t i = 0; i < entries.size(); ++i) {
         uint8_t* p = bytes.data() + 4 + 4 * i;
         p[0] = entries[i].peRed;
@@ -154,7 +116,7 @@ PackedDib BitmapToPackedDib(const QImage& bitmap, const DibPalette* palette)
     const int depth = bitmap.depth();
     const int bits = depth == 1 ? 1 : depth <= 8 ? 8 : depth <= 24 ? 24 : 32;
     const int colours = bits <= 8 ? 1 << bits : 0;
-    PackedDib dib = BlankDib(bitmap.width(), bitmap.height(), bits, colours);
+    PackedDib dib = MakeBlankDib(bitmap.width(), bitmap.height(), bits);
     if (dib.empty())
         return {};
 

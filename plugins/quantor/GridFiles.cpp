@@ -782,4 +782,16 @@ bool WriteAllToFile(FILE* file, const std::vector<uint8_t>& bytes)
     return file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+bool ReadSceneFromFile(FILE* file, const SceneReader& read, GridScene& scene)
+{
+    std::vector<uint8_t> bytes;
+    return ReadRestOfFile(file, bytes) && read(bytes.data(), bytes.size(), scene);
+}
+
+bool WriteStreamToFile(FILE* file, const GridScene& scene, bool volume)
+{
+    return !scene.m_arrGrids.empty()
+        && WriteAllToFile(file, volume ? WriteVolumeStream(scene) : WriteSurfaceStream(scene));
+}
+
 }  // namespace quantor

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace quantor {
@@ -58,5 +59,12 @@ constexpr size_t kMaxMarkerFileBytes = size_t{16} << 20;
 bool ReadRestOfFile(FILE* file, std::vector<uint8_t>& bytes, size_t maxBytes = kMaxGridFileBytes);
 // All the bytes to an open file: false when any of them cannot be written.
 bool WriteAllToFile(FILE* file, const std::vector<uint8_t>& bytes);
+
+// The rest of an open file taken by one of the readers above into `scene`; false, the scene untouched, when the
+// file cannot be read within kMaxGridFileBytes or the reader refuses it.
+using SceneReader = std::function<bool(const uint8_t* data, size_t size, GridScene& scene)>;
+bool ReadSceneFromFile(FILE* file, const SceneReader& read, GridScene& scene);
+// The scene's surface or volume stream to an open file; false, nothing written, for a scene without records.
+bool WriteStreamToFile(FILE* file, const GridScene& scene, bool volume);
 
 }  // namespace quantor

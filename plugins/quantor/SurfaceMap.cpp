@@ -102,9 +102,11 @@ void CSurfaceMap::DrawLegend(const PlotRect& r)
 
 bool CSurfaceMap::LoadVolume(FILE* file, char letter)
 {
-    std::vector<uint8_t> bytes;
     GridScene records;
-    if (!ReadRestOfFile(file, bytes) || !quantor::LoadVolume(bytes.data(), bytes.size(), letter, records))
+    const auto read = [letter](const uint8_t* data, size_t size, GridScene& scene) {
+        return quantor::LoadVolume(data, size, letter, scene);
+    };
+    if (!ReadSceneFromFile(file, read, records))
         return false;
     records.m_strName = m_strName;
     AdoptRecords(std::move(records));
@@ -113,9 +115,8 @@ bool CSurfaceMap::LoadVolume(FILE* file, char letter)
 
 bool CSurfaceMap::ReadGrids(FILE* file)
 {
-    std::vector<uint8_t> bytes;
     GridScene records;
-    if (!ReadRestOfFile(file, bytes) || !ReadVolumeStream(bytes.data(), bytes.size(), records))
+    if (!ReadSceneFromFile(file, ReadVolumeStream, records))
         return false;
     m_strName = records.m_strName;
     AdoptRecords(std::move(records));
@@ -124,11 +125,9 @@ bool CSurfaceMap::ReadGrids(FILE* file)
 
 bool CSurfaceMap::WriteGrids(FILE* file)
 {
-    if (m_records.m_arrGrids.empty())
-        return false;
     m_records.m_strName = m_strName;
     m_records.m_nColorSource = m_nColorSource;
-    return WriteAllToFile(file, WriteVolumeStream(m_records));
+    return WriteStreamToFile(file, m_records, true);
 }
 
 }  // namespace quantor

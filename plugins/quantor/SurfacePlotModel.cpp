@@ -154,9 +154,8 @@ void CGridPlot::AdoptRecords(GridScene&& records)
 
 bool CGridPlot::ReadGrids(FILE* file)
 {
-    std::vector<uint8_t> bytes;
     GridScene records;
-    if (!ReadRestOfFile(file, bytes) || !ReadSurfaceStream(bytes.data(), bytes.size(), records))
+    if (!ReadSceneFromFile(file, ReadSurfaceStream, records))
         return false;
     m_strName = records.m_strName;
     AdoptRecords(std::move(records));
@@ -165,11 +164,9 @@ bool CGridPlot::ReadGrids(FILE* file)
 
 bool CGridPlot::WriteGrids(FILE* file)
 {
-    if (m_records.m_arrGrids.empty())
-        return false;
     m_records.m_strName = m_strName;
     m_records.m_nColorSource = m_nColorSource;
-    return WriteAllToFile(file, WriteSurfaceStream(m_records));
+    return WriteStreamToFile(file, m_records, false);
 }
 
 void CGridPlot::Normalize(int valueKind, int count)
@@ -488,13 +485,8 @@ bool CSurfacePlot::LoadFile(FILE* file, char letter)
 
 bool CSurfacePlot::LoadSurfer(FILE* file, char letter)
 {
-    std::vector<uint8_t> bytes;
     GridScene records;
-    if (!ReadRestOfFile(file, bytes))
-        return false;
-    const bool read = letter == 'B' ? LoadSurferBinary(bytes.data(), bytes.size(), records)
-                                    : LoadSurferText(bytes.data(), bytes.size(), records);
-    if (!read)
+    if (!ReadSceneFromFile(file, letter == 'B' ? LoadSurferBinary : LoadSurferText, records))
         return false;
     records.m_strName = m_strName;
     AdoptRecords(std::move(records));
@@ -503,9 +495,11 @@ bool CSurfacePlot::LoadSurfer(FILE* file, char letter)
 
 bool CSurfacePlot::LoadMultiGrid(FILE* file, char letter)
 {
-    std::vector<uint8_t> bytes;
     GridScene records;
-    if (!ReadRestOfFile(file, bytes) || !quantor::LoadMultiGrid(bytes.data(), bytes.size(), letter, records))
+    const auto read = [letter](const uint8_t* data, size_t size, GridScene& scene) {
+        return quantor::LoadMultiGrid(data, size, letter, scene);
+    };
+    if (!ReadSceneFromFile(file, read, records))
         return false;
     records.m_strName = m_strName;
     AdoptRecords(std::move(records));
