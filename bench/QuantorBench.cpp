@@ -21,7 +21,7 @@
 namespace {
 
 using quantor::PlotImage;
-using quantor::SurfacePlot;
+using quantor::CSurfacePlot;
 
 constexpr int kWidth = 5472;
 constexpr int kHeight = 3648;  // 20 megapixels
@@ -69,7 +69,7 @@ void BM_BuildHeightGrid(benchmark::State& state)
     const int channels = static_cast<int>(state.range(0));
     const int step = static_cast<int>(state.range(1));
     Image& image = Source(channels);
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     plot.SetStep(step);
     plot.BuildFromImage();
@@ -92,7 +92,7 @@ void BM_BuildHeightGridFresh(benchmark::State& state)
     const int step = static_cast<int>(state.range(1));
     Image& image = Source(channels);
     for (auto _ : state) {
-        SurfacePlot plot;
+        CSurfacePlot plot;
         plot.SetImage(&image.view, 0);
         plot.SetStep(step);
         plot.BuildFromImage();
@@ -108,7 +108,7 @@ void BM_BuildHeightGridOpenCv(benchmark::State& state)
     Image& image = Source(channels);
     cv::Mat sampled, floats, heights;
     PeerGrid(image, step, sampled, floats, heights);
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     plot.SetStep(step);
     plot.BuildFromImage();
@@ -176,7 +176,7 @@ void BM_DrawSurface(benchmark::State& state)
         return;
     }
     quantor::OpenGlSeam gl;
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&PlotSource().view, 0);
     plot.SetStep(static_cast<int>(state.range(0)));
     if (state.range(1) == 0)
@@ -204,11 +204,11 @@ void BM_DrawSurfaceVertexBuffer(benchmark::State& state)
         state.SkipWithError("no surfaceless OpenGL context");
         return;
     }
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&PlotSource().view, 0);
     plot.SetStep(static_cast<int>(state.range(0)));
     plot.BuildFromImage();
-    const quantor::GridData& g = *plot.CurrentGrid();
+    const quantor::CGridData& g = *plot.CurrentGrid();
     std::vector<float> vertices;  // x y z r g b
     for (int j = 0; j + 1 < g.m_nSizeY; ++j)
         for (int i = 0; i + 1 < g.m_nSizeX; ++i) {

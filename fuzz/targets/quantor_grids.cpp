@@ -25,7 +25,7 @@ void CheckStreamsReadBack(const GridScene& scene, bool volume)
     FuzzCheck(read, "a loaded scene's stream is read back");
     FuzzCheck(SameRecords(scene, back, volume), "the stream reads back to itself");
     if (volume)
-        for (const GridData& g : back.m_arrGrids)
+        for (const CGridData& g : back.m_arrGrids)
             FuzzCheck(g.m_nCutX >= 0 && g.m_nCutX < g.m_nSizeX && g.m_nCutY >= 0 && g.m_nCutY < g.m_nSizeY
                           && g.m_nCutZ >= 0 && g.m_nCutZ < g.m_nSizeZ && g.m_nDrawMode >= 0
                           && g.m_nDrawMode < kDrawModeCount,
@@ -35,7 +35,7 @@ void CheckStreamsReadBack(const GridScene& scene, bool volume)
 GridScene StartingScene(bool volume)
 {
     GridScene scene;
-    GridData grid = volume ? MakeVolumeRecord(2, 2, 2, kVolumeNodes) : MakeSurfaceRecord(2, 2, 0);
+    CGridData grid = volume ? MakeVolumeRecord(2, 2, 2, kVolumeNodes) : MakeSurfaceRecord(2, 2, 0);
     grid.m_fMinX = 0, grid.m_fMaxX = 10, grid.m_fMinY = 0, grid.m_fMaxY = 10;
     scene.m_nColorSource = volume ? kVolumeNodes : 0;
     scene.m_arrGrids.push_back(grid);

@@ -8,6 +8,10 @@
 
 namespace quantor {
 
+// The grid of 40 named colours a picker drops down: the property pages' popup, which ends itself and tells its
+// button (the picker) what was chosen.
+using CColourPickerPopupWnd = CColorPopup;
+
 class CColourPicker : public CColorButton
 {
 public:

@@ -1,5 +1,9 @@
 #include "quantor/GlScene.h"
 
+#include "quantor/GridFiles.h"
+
+#include "inifile/FileBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,7 +23,7 @@ Colour3 TableColour(uint32_t colorref)
             static_cast<float>((colorref >> 16) & 0xFF) / 255.0f};
 }
 
-void BoundBands(GridData& g)
+void BoundBands(CGridData& g)
 {
     g.m_nGradientSteps = std::clamp(g.m_nGradientSteps, 0, kMaxBands);
     g.m_nTableColors = std::clamp(g.m_nTableColors, 0, static_cast<int>(g.m_arrColorTable.size()));
@@ -31,7 +35,7 @@ float LegendMinimum(float lo, float hi, float colorFloor)
     return std::fabs(raised) < 1e-6f ? 0.0f : raised;
 }
 
-bool ValueColour(const GridData& grid, float value, Colour3& colour)
+bool ValueColour(const CGridData& grid, float value, Colour3& colour)
 {
     const float h = kHalfSize;
     if (value < grid.m_fColorFloor) {
@@ -63,7 +67,7 @@ bool ValueColour(const GridData& grid, float value, Colour3& colour)
     return true;
 }
 
-Colour3 GradientBand(const GridData& grid, int k, int n)
+Colour3 GradientBand(const CGridData& grid, int k, int n)
 {
     Colour3 c = grid.m_fLowColor;
     if (n <= 1)
@@ -86,11 +90,11 @@ float FoldAngle(float angle)
 
 }  // namespace
 
-GlScene::GlScene() = default;
+CGLScene::CGLScene() = default;
 
-GlScene::~GlScene() = default;
+CGLScene::~CGLScene() = default;
 
-bool GlScene::Attach(GlSeam* gl)
+bool CGLScene::Attach(GlSeam* gl)
 {
     m_gl = gl;
     if (!m_gl)
@@ -102,7 +106,7 @@ bool GlScene::Attach(GlSeam* gl)
     return true;
 }
 
-void GlScene::Release()
+void CGLScene::Release()
 {
     if (m_gl && m_nFontBase != 0)
         m_gl->DeleteFont(m_nFontBase);
@@ -112,7 +116,7 @@ void GlScene::Release()
     m_gl = nullptr;
 }
 
-void GlScene::Reshape(int width, int height)
+void CGLScene::Reshape(int width, int height)
 {
     m_nClientWidth = width;
     m_nClientHeight = height;
@@ -126,7 +130,7 @@ void GlScene::Reshape(int width, int height)
     m_gl->MatrixMode(GlMatrix::Modelview);
 }
 
-void GlScene::Render()
+void CGLScene::Render()
 {
     if (!m_gl || !m_bReady)
         return;
@@ -151,11 +155,11 @@ void GlScene::Render()
     m_bReady = 1;
 }
 
-bool GlScene::OnTimer(int id)
+bool CGLScene::OnTimer(int id)
 {
     if (m_bAnimate && m_pGrid) {
         const float s = m_fRotateStep;
-        GridData& g = *m_pGrid;
+        CGridData& g = *m_pGrid;
         switch (id) {
         case 0: g.m_fRotX += s; break;
         case 1: g.m_fRotY += s; break;
@@ -170,18 +174,18 @@ bool GlScene::OnTimer(int id)
     return true;
 }
 
-void GlScene::OnButtonDown(int x, int y)
+void CGLScene::OnButtonDown(int x, int y)
 {
     m_ptLastX = x;
     m_ptLastY = y;
     m_bMouseDown = 1;
 }
 
-bool GlScene::OnMouseMove(bool shift, int x, int y, int clientWidth, int clientHeight)
+bool CGLScene::OnMouseMove(bool shift, int x, int y, int clientWidth, int clientHeight)
 {
     if (!m_pGrid || !m_bMouseDown)
         return false;
-    GridData& g = *m_pGrid;
+    CGridData& g = *m_pGrid;
     if (shift) {
         if (!g.m_bShowLegend)
             return false;
@@ -206,7 +210,7 @@ bool GlScene::OnMouseMove(bool shift, int x, int y, int clientWidth, int clientH
     return true;
 }
 
-void GlScene::DrawDemo()
+void CGLScene::DrawDemo()
 {
     for (float& angle : m_fDemoAngles) {
         angle += 10.2f;
@@ -243,14 +247,14 @@ void GlScene::DrawDemo()
     gl.WireSphere(1, 16, 16);
 }
 
-void GlScene::SetValueColor(float value)
+void CGLScene::SetValueColor(float value)
 {
     Colour3 c{};
     if (m_pGrid && ValueColour(*m_pGrid, value, c))
         SetColour(c);
 }
 
-void GlScene::ApplyView(GridData& g, bool flat)
+void CGLScene::ApplyView(CGridData& g, bool flat)
 {
     const float h = m_fHalfSize;
     m_gl->Translate(g.m_fTransX, g.m_fTransY, g.m_fTransZ);
@@ -272,7 +276,7 @@ void GlScene::ApplyView(GridData& g, bool flat)
         m_gl->Ortho(g.m_fPanX - h, g.m_fPanX + h, g.m_fPanY - h, g.m_fPanY + h, 1, -1);
 }
 
-void GlScene::DrawBoxEdgesUpTo(float top)
+void CGLScene::DrawBoxEdgesUpTo(float top)
 {
     const float h = m_fHalfSize;
     const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
@@ -288,7 +292,7 @@ void GlScene::DrawBoxEdgesUpTo(float top)
     m_gl->End();
 }
 
-void GlScene::DrawBox()
+void CGLScene::DrawBox()
 {
     const float h = m_fHalfSize;
     SetColour(m_pGrid->m_fFrameColor);
@@ -300,7 +304,7 @@ void GlScene::DrawBox()
     m_gl->End();
 }
 
-void GlScene::DrawAxes()
+void CGLScene::DrawAxes()
 {
     const float h = m_fHalfSize;
     const bool flat = m_pGrid->m_nPlotKind == 0;
@@ -321,14 +325,14 @@ void GlScene::DrawAxes()
         PrintAt(-h, -h, 1.4f * h, "Z");
 }
 
-void GlScene::PrintAt(float x, float y, float z, const char* text)
+void CGLScene::PrintAt(float x, float y, float z, const char* text)
 {
     m_gl->RasterPos3f(x, y, z);
     if (m_nFontBase != 0)
         m_gl->PrintText(m_nFontBase, text);
 }
 
-void GlScene::DrawLegendOverlay()
+void CGLScene::DrawLegendOverlay()
 {
     m_gl->PopMatrix();
     m_gl->PushMatrix();
@@ -337,6 +341,21 @@ void GlScene::DrawLegendOverlay()
     const double w = r.Width();
     m_gl->Ortho2D(r.left + 0.2 * w, r.right + 0.2 * w, r.top, r.bottom);
     DrawLegend(r);
+}
+
+bool CGLScene::LoadGrids(const std::string& path)
+{
+    FILE* file = OpenRegularFile(path, kMaxGridFileBytes);
+    if (file == nullptr)
+        return false;
+    const bool read = ReadGrids(file);
+    std::fclose(file);
+    return read;
+}
+
+bool CGLScene::SaveGrids(const std::string& path)
+{
+    return WriteFileAtomically(path, [this](FILE* file) { return WriteGrids(file); });
 }
 
 }  // namespace quantor

@@ -9,6 +9,8 @@
 #include "quantor/PlotString.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace quantor {
 
@@ -23,27 +25,27 @@ Colour3 TableColour(uint32_t colorref);
 // Band counts come with records from files: a legend draws one quad and one label per band, so a record taken in
 // keeps at most kMaxBands gradient bands and no more table bands than its table has colours.
 constexpr int kMaxBands = 256;
-void BoundBands(GridData& g);
+void BoundBands(CGridData& g);
 // Outlines on a background show in its inverse.
 inline Colour3 OutlineColour(const Colour3& back) { return {1 - back[0], 1 - back[1], 1 - back[2]}; }
 // The lowest legend label: the bound raised by the colour floor's share of the range, 0 when next to nothing.
 float LegendMinimum(float lo, float hi, float colorFloor);
 // The colour a normalised height or value takes in a record's colouring: false when no band holds it (above the
 // cube), so the current colour stays. A value exactly on a band boundary takes the lower band.
-bool ValueColour(const GridData& grid, float value, Colour3& colour);
+bool ValueColour(const CGridData& grid, float value, Colour3& colour);
 // The colour of gradient band k of n, from the low to the high colour (the low colour when there is one band).
-Colour3 GradientBand(const GridData& grid, int k, int n);
+Colour3 GradientBand(const CGridData& grid, int k, int n);
 
 // The glyphs of the scene's 8 x 13 font.
 const GlyphTable& PlotFontGlyphs();
 
-class GlScene
+class CGLScene
 {
 public:
-    GlScene();
-    virtual ~GlScene();
-    GlScene(const GlScene&) = delete;
-    GlScene& operator=(const GlScene&) = delete;
+    CGLScene();
+    virtual ~CGLScene();
+    CGLScene(const CGLScene&) = delete;
+    CGLScene& operator=(const CGLScene&) = delete;
 
     // Binds the scene to a seam whose context is current (the widget's initializeGL): depth clears to 1, depth
     // testing on, the font built. A null seam leaves the scene unbound (it then draws nothing).
@@ -59,7 +61,7 @@ public:
 
     // Without a grid the scene draws its demo; the widget then writes its greeting over it.
     bool ShowsDemo() const { return m_pGrid == nullptr; }
-    GridData* Grid() const { return m_pGrid; }
+    CGridData* Grid() const { return m_pGrid; }
 
     // Timer ids 0..6 spin the grid about their axes (the widget keeps the timers, m_nTimerInterval apart); others
     // start nothing. A tick of any id asks for a redraw (true).
@@ -70,6 +72,24 @@ public:
     // A drag: with Shift it moves a shown legend, otherwise it pans (mouse mode 0) or rotates (1 and 2). True when
     // the plot is to be redrawn; a Shift drag with the legend hidden changes nothing, not even the last point.
     bool OnMouseMove(bool shift, int x, int y, int clientWidth, int clientHeight);
+
+    // The grid stream of the model's records with all their display settings: ReadGrids takes the file from where
+    // it stands to its end (the header included) and replaces every record; false when nothing was read or
+    // written (the base has no records, nor has a model before it is given some).
+    virtual bool ReadGrids(FILE* file)
+    {
+        (void)file;
+        return false;
+    }
+    virtual bool WriteGrids(FILE* file)
+    {
+        (void)file;
+        return false;
+    }
+    // The same on a path: only a regular file of at most kMaxGridFileBytes is read, and the file is written
+    // through the atomic writer, so it is replaced only by a whole stream.
+    bool LoadGrids(const std::string& path);
+    bool SaveGrids(const std::string& path);
 
     CPlotString m_strName{"GLDemo1.0"};
     int m_nColorSource = 0;  // 0 by height, 1 by value, 2..4 the map's volume kinds
@@ -96,7 +116,7 @@ protected:
     // Shared steps of the models' draws.
     // Translation, the three rotations (angles then folded into one turn) and the scale, z squashed for a flat
     // plot; then the pan as an orthographic window onto the modelview in mouse modes 0 and 1.
-    void ApplyView(GridData& g, bool flat);
+    void ApplyView(CGridData& g, bool flat);
     void DrawBox();
     void DrawAxes();
     void DrawLegendOverlay();
@@ -107,7 +127,7 @@ protected:
     PlotRect ClientRect() const { return {0, 0, m_nClientWidth, m_nClientHeight}; }
 
     GlSeam* m_gl = nullptr;
-    GridData* m_pGrid = nullptr;
+    CGridData* m_pGrid = nullptr;
 };
 
 }  // namespace quantor

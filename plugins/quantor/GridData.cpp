@@ -42,14 +42,14 @@ const std::vector<uint32_t>& DefaultColorTable()
     return table;
 }
 
-GridData MakeSurfaceRecord(int nx, int ny, int valueKind)
+CGridData MakeSurfaceRecord(int nx, int ny, int valueKind)
 {
     return MakeSurfaceRecord(nx, ny, valueKind, {});
 }
 
-GridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& heightStorage)
+CGridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& heightStorage)
 {
-    GridData grid;
+    CGridData grid;
     grid.m_arrColorTable = DefaultColorTable();
     grid.m_nValueKind = valueKind;
     grid.m_nSizeX = nx;
@@ -70,9 +70,9 @@ GridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& h
     return grid;
 }
 
-GridData MakeVolumeRecord(int nx, int ny, int nz, int kind)
+CGridData MakeVolumeRecord(int nx, int ny, int nz, int kind)
 {
-    GridData grid;
+    CGridData grid;
     grid.m_arrColorTable = DefaultColorTable();
     grid.m_nValueKind = kind;
     grid.m_nPlotKind = kind == kVolumeLayers ? 3 : kind == kVolumeNumbered ? 4 : 5;
@@ -100,7 +100,7 @@ void SpreadEvenly(std::vector<float>& coords)
         coords[i] = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) - kHalfSize : -kHalfSize;
 }
 
-void NormalizeRecord(GridData& grid, bool withValues)
+void NormalizeRecord(CGridData& grid, bool withValues)
 {
     const auto normalise = [](std::vector<float>& values, float& lo, float& hi) {
         for (float v : values) {
@@ -121,7 +121,8 @@ float NormalizeInto(float v, float lo, float hi)
 {
     if (!(hi > lo))
         return -kHalfSize;
-    return (v - lo) / (hi - lo) - kHalfSize;
+    // In double: bounds far apart (-3e38 .. 3e38) overflow a float difference, and inf / inf is no height.
+    return static_cast<float>((static_cast<double>(v) - lo) / (static_cast<double>(hi) - lo) - kHalfSize);
 }
 
 }  // namespace quantor

@@ -17,7 +17,7 @@ constexpr int kDrawModeCount = 25;
 
 using Colour3 = std::array<float, 3>;
 
-struct PlotMarker {
+struct CPlotItem {
     float x = 0, y = 0, z = 0;
     int number = 0;
     CPlotString label;
@@ -26,7 +26,7 @@ struct PlotMarker {
 // Volume kinds of the map: 2 one z per layer, 3 layer-numbered values, 4 one z per node.
 enum VolumeKind { kVolumeLayers = 2, kVolumeNumbered = 3, kVolumeNodes = 4 };
 
-struct GridData {
+struct CGridData {
     CPlotString m_strName;
     float m_fReserved = 0;       // carried in the stream, not drawn
     int m_nPlotKind = 2;         // 0 flat, 1 grid, 2 surface; 3..5 volume
@@ -51,7 +51,7 @@ struct GridData {
     float m_fRotX = -70, m_fRotY = 0, m_fRotZ = 0;
     float m_fTransX = 0, m_fTransY = 0, m_fTransZ = -4;
     float m_fScaleX = 1, m_fScaleY = 1, m_fScaleZ = 1;
-    std::vector<PlotMarker> m_arrMarkers;
+    std::vector<CPlotItem> m_arrMarkers;
     Colour3 m_fMarkerColor{1, 1, 127.0f / 255};
     int m_bShowMarkers = 0, m_bShowMarkerLabels = 1, m_bShowMarkerPosts = 1;
     float m_fMarkerReserved = 0;  // carried in the stream before m_bShowMarkerPosts
@@ -70,17 +70,17 @@ const std::vector<uint32_t>& DefaultColorTable();
 
 // A surface record of nx x ny nodes with the plot's defaults; heights allocated, values when valueKind is 1.
 // The scale keeps the aspect of the node counts (the larger count, or ny when equal, scales to 1).
-GridData MakeSurfaceRecord(int nx, int ny, int valueKind);
+CGridData MakeSurfaceRecord(int nx, int ny, int valueKind);
 // The same taking over the storage of an earlier record's heights, for a builder that writes every height itself:
 // rebuilding a grid of the size it had allocates and clears nothing.
-GridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& heightStorage);
+CGridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& heightStorage);
 // A volume record of nx x ny x nz nodes of the given kind with the map's defaults.
-GridData MakeVolumeRecord(int nx, int ny, int nz, int kind);
+CGridData MakeVolumeRecord(int nx, int ny, int nz, int kind);
 
 // Node coordinates spread evenly over the cube's edge; a single node sits on its lower face (no 0 / 0).
 void SpreadEvenly(std::vector<float>& coords);
 // The bounds of a record's coordinates (and values) taken from its arrays, then every array normalised into the cube.
-void NormalizeRecord(GridData& grid, bool withValues);
+void NormalizeRecord(CGridData& grid, bool withValues);
 
 // v from [lo, hi] into the cube: (v - lo) / (hi - lo) - h; a single value (lo == hi) goes to -h.
 float NormalizeInto(float v, float lo, float hi);

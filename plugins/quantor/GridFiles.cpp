@@ -153,7 +153,7 @@ void NormalizeAll(std::vector<float>& values, float lo, float hi)
 bool SurferRecord(int nx, int ny, const double range[6], const char* name, std::vector<float> heights,
                   GridScene& scene)
 {
-    GridData grid = MakeSurfaceRecord(nx, ny, 0);
+    CGridData grid = MakeSurfaceRecord(nx, ny, 0);
     grid.m_strName = name;
     grid.m_fMinX = static_cast<float>(range[0]);
     grid.m_fMaxX = static_cast<float>(range[1]);
@@ -168,6 +168,11 @@ bool SurferRecord(int nx, int ny, const double range[6], const char* name, std::
     SpreadEvenly(grid.m_pCoordY);
     grid.m_pCoordZ = std::move(heights);
     NormalizeAll(grid.m_pCoordZ, grid.m_fMinZ, grid.m_fMaxZ);
+    // The heights are scaled by the file's own z range, not by their spread: a range next to nothing blows a height
+    // beyond it up past any float, and a plot cannot draw an infinite height.
+    for (float z : grid.m_pCoordZ)
+        if (!std::isfinite(z))
+            return false;
     scene.m_nColorSource = 0;
     scene.m_arrGrids.clear();
     scene.m_arrGrids.push_back(std::move(grid));
@@ -307,7 +312,7 @@ bool LoadMultiGrid(const uint8_t* data, size_t size, char letter, GridScene& sce
         return false;
 
     const int valueKind = shared ? 1 : 0;
-    std::vector<GridData> grids;
+    std::vector<CGridData> grids;
     grids.reserve(static_cast<size_t>(m));
     for (int k = 0; k < m; ++k) {
         grids.push_back(MakeSurfaceRecord(nx, ny, valueKind));
@@ -320,7 +325,7 @@ bool LoadMultiGrid(const uint8_t* data, size_t size, char letter, GridScene& sce
                 return false;
             const size_t at = static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(nx);
             for (int k = 0; k < m; ++k) {
-                GridData& grid = grids[static_cast<size_t>(k)];
+                CGridData& grid = grids[static_cast<size_t>(k)];
                 if (j == 0)
                     grid.m_pCoordX[static_cast<size_t>(i)] = node[0];
                 if (i == 0)
@@ -333,7 +338,7 @@ bool LoadMultiGrid(const uint8_t* data, size_t size, char letter, GridScene& sce
                 }
             }
         }
-    for (GridData& grid : grids)
+    for (CGridData& grid : grids)
         NormalizeRecord(grid, shared);
     scene.m_nColorSource = valueKind;
     scene.m_arrGrids = std::move(grids);
@@ -361,7 +366,7 @@ bool LoadVolume(const uint8_t* data, size_t size, char letter, GridScene& scene)
         || in.Remaining() != plane * static_cast<uint64_t>(nz) * entry * 4)
         return false;
 
-    std::vector<GridData> grids;
+    std::vector<CGridData> grids;
     grids.reserve(static_cast<size_t>(m));
     for (int k = 0; k < m; ++k) {
         grids.push_back(MakeVolumeRecord(nx, ny, nz, kind));
@@ -376,7 +381,7 @@ bool LoadVolume(const uint8_t* data, size_t size, char letter, GridScene& scene)
                 const size_t at = static_cast<size_t>(x) + static_cast<size_t>(nx) *
                     (static_cast<size_t>(y) + static_cast<size_t>(ny) * static_cast<size_t>(z));
                 for (int k = 0; k < m; ++k) {
-                    GridData& grid = grids[static_cast<size_t>(k)];
+                    CGridData& grid = grids[static_cast<size_t>(k)];
                     if (y == 0 && z == 0)
                         grid.m_pCoordX[static_cast<size_t>(x)] = node[0];
                     if (x == 0 && z == 0)
@@ -391,7 +396,7 @@ bool LoadVolume(const uint8_t* data, size_t size, char letter, GridScene& scene)
                                                                  : node[3 + static_cast<size_t>(k)];
                 }
             }
-    for (GridData& grid : grids)
+    for (CGridData& grid : grids)
         NormalizeRecord(grid, true);
     scene.m_nColorSource = kind;
     scene.m_arrGrids = std::move(grids);
@@ -408,12 +413,12 @@ bool LoadSurfaceFile(const uint8_t* data, size_t size, char letter, GridScene& s
     }
 }
 
-MarkerLoad LoadMarkers(const uint8_t* data, size_t size, GridData* grid)
+MarkerLoad LoadMarkers(const uint8_t* data, size_t size, CGridData* grid)
 {
     if (grid == nullptr)
         return MarkerLoad::NoGrid;
     const std::string text(reinterpret_cast<const char*>(data), data ? size : 0);
-    std::vector<PlotMarker> markers;
+    std::vector<CPlotItem> markers;
     size_t pos = text.find('\n');  // the header line
     while (pos != std::string::npos && pos < text.size()) {
         const size_t start = pos + 1;
@@ -429,7 +434,7 @@ MarkerLoad LoadMarkers(const uint8_t* data, size_t size, GridData* grid)
         label.resize(std::min(label.size(), kLabelBytes - 1));
         if (x < grid->m_fMinX || x > grid->m_fMaxX || y < grid->m_fMinY || y > grid->m_fMaxY)
             return MarkerLoad::OutOfRange;
-        PlotMarker marker;
+        CPlotItem marker;
         marker.x = NormalizeInto(static_cast<float>(x), grid->m_fMinX, grid->m_fMaxX);
         marker.y = NormalizeInto(static_cast<float>(y), grid->m_fMinY, grid->m_fMaxY);
         marker.z = 2 * kHalfSize;
@@ -449,7 +454,7 @@ namespace {
 // Records of the stream must hold at least their name and fixed fields; this bounds a hostile record count.
 constexpr uint64_t kMinRecordBytes = kNameBytes + 12;
 
-void WriteView(ByteWriter& out, const GridData& g)
+void WriteView(ByteWriter& out, const CGridData& g)
 {
     out.F32(g.m_fPanX);
     out.F32(g.m_fPanY);
@@ -460,7 +465,7 @@ void WriteView(ByteWriter& out, const GridData& g)
         out.F32(v);
 }
 
-void ReadView(ByteReader& in, GridData& g)
+void ReadView(ByteReader& in, CGridData& g)
 {
     g.m_fPanX = in.F32();
     g.m_fPanY = in.F32();
@@ -483,14 +488,14 @@ void ReadColour(ByteReader& in, Colour3& c)
         v = in.F32();
 }
 
-void WriteTable(ByteWriter& out, const GridData& g)
+void WriteTable(ByteWriter& out, const CGridData& g)
 {
     out.I32(static_cast<int32_t>(g.m_arrColorTable.size()));
     for (uint32_t c : g.m_arrColorTable)
         out.U32(c);
 }
 
-bool ReadTable(ByteReader& in, GridData& g)
+bool ReadTable(ByteReader& in, CGridData& g)
 {
     const int32_t n = in.I32();
     if (n < 0 || !in.Holds(static_cast<uint64_t>(n), 4))
@@ -514,7 +519,9 @@ bool ReadHeader(ByteReader& in, std::string& name, int& colorSource, int32_t& co
     name = in.Text(kSceneNameBytes);
     colorSource = in.I32();
     count = in.I32();
-    return in.Ok() && count >= 0 && in.Holds(static_cast<uint64_t>(count), kMinRecordBytes);
+    // A model without records writes no stream at all, so a stream of none is no stream of ours: taking it would
+    // empty the scene.
+    return in.Ok() && count >= 1 && in.Holds(static_cast<uint64_t>(count), kMinRecordBytes);
 }
 
 bool ValidSize(int32_t n) { return n >= 1; }
@@ -529,7 +536,7 @@ std::vector<uint8_t> WriteSurfaceStream(const GridScene& scene)
         return {};
     ByteWriter out;
     WriteHeader(out, scene);
-    for (const GridData& g : scene.m_arrGrids) {
+    for (const CGridData& g : scene.m_arrGrids) {
         out.Text(g.m_strName.Text(), kNameBytes);
         out.I32(g.m_nValueKind);
         out.I32(g.m_nSizeX);
@@ -563,7 +570,7 @@ std::vector<uint8_t> WriteSurfaceStream(const GridScene& scene)
             WriteColour(out, *c);
         out.F32(g.m_fColorFloor);
         out.I32(static_cast<int32_t>(g.m_arrMarkers.size()));
-        for (const PlotMarker& m : g.m_arrMarkers) {
+        for (const CPlotItem& m : g.m_arrMarkers) {
             out.F32(m.x);
             out.F32(m.y);
             out.F32(m.z);
@@ -582,8 +589,8 @@ bool ReadSurfaceStream(const uint8_t* data, size_t size, GridScene& scene)
     int32_t count = 0;
     if (!ReadHeader(in, name, colorSource, count) || colorSource < 0 || colorSource > 1)
         return false;
-    std::vector<GridData> grids(static_cast<size_t>(count));
-    for (GridData& g : grids) {
+    std::vector<CGridData> grids(static_cast<size_t>(count));
+    for (CGridData& g : grids) {
         g.m_strName = in.Text(kNameBytes).c_str();
         g.m_nValueKind = in.I32();
         g.m_nSizeX = in.I32();
@@ -624,7 +631,7 @@ bool ReadSurfaceStream(const uint8_t* data, size_t size, GridScene& scene)
         if (!in.Ok() || markers < 0 || !in.Holds(static_cast<uint64_t>(markers), 16 + kLabelBytes))
             return false;
         g.m_arrMarkers.resize(static_cast<size_t>(markers));
-        for (PlotMarker& m : g.m_arrMarkers) {
+        for (CPlotItem& m : g.m_arrMarkers) {
             m.x = in.F32();
             m.y = in.F32();
             m.z = in.F32();
@@ -648,7 +655,7 @@ std::vector<uint8_t> WriteVolumeStream(const GridScene& scene)
         return {};
     ByteWriter out;
     WriteHeader(out, scene);
-    for (const GridData& g : scene.m_arrGrids) {
+    for (const CGridData& g : scene.m_arrGrids) {
         out.Text(g.m_strName.Text(), kNameBytes);
         for (int v : {g.m_nValueKind, g.m_nSizeX, g.m_nSizeY, g.m_nSizeZ})
             out.I32(v);
@@ -690,8 +697,8 @@ bool ReadVolumeStream(const uint8_t* data, size_t size, GridScene& scene)
     int32_t count = 0;
     if (!ReadHeader(in, name, colorSource, count) || colorSource < kVolumeLayers || colorSource > kVolumeNodes)
         return false;
-    std::vector<GridData> grids(static_cast<size_t>(count));
-    for (GridData& g : grids) {
+    std::vector<CGridData> grids(static_cast<size_t>(count));
+    for (CGridData& g : grids) {
         g.m_strName = in.Text(kNameBytes).c_str();
         g.m_nValueKind = in.I32();
         g.m_nSizeX = in.I32();
@@ -747,6 +754,44 @@ bool ReadVolumeStream(const uint8_t* data, size_t size, GridScene& scene)
     scene.m_nColorSource = colorSource;
     scene.m_arrGrids = std::move(grids);
     return true;
+}
+
+bool ReadRestOfFile(FILE* file, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    if (file == nullptr)
+        return false;
+    uint8_t chunk[16384];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (got > maxBytes - bytes.size()) {
+            bytes.clear();
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteAllToFile(FILE* file, const std::vector<uint8_t>& bytes)
+{
+    return file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+bool ReadSceneFromFile(FILE* file, const SceneReader& read, GridScene& scene)
+{
+    std::vector<uint8_t> bytes;
+    return ReadRestOfFile(file, bytes) && read(bytes.data(), bytes.size(), scene);
+}
+
+bool WriteStreamToFile(FILE* file, const GridScene& scene, bool volume)
+{
+    return !scene.m_arrGrids.empty()
+        && WriteAllToFile(file, volume ? WriteVolumeStream(scene) : WriteSurfaceStream(scene));
 }
 
 }  // namespace quantor

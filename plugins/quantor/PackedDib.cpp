@@ -121,12 +121,16 @@ std::optional<size_t> DibPixelOffset(const PackedDib& dib)
 
 PackedDib MakeDib(int width, int height, int bits)
 {
-    const int count = bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24;
-    if (width < 0 || height < 0 || width > 65535 || height > 65535)
+    return MakeBlankDib(width, height, bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24);
+}
+
+PackedDib MakeBlankDib(int width, int height, int bits)
+{
+    if (width < 0 || height < 0 || width > 65535 || height > 65535 || bits < 1 || bits > 32)
         return {};
-    const uint32_t row = DibRowBytes(width, count);
+    const uint32_t row = DibRowBytes(width, bits);
     const uint64_t image = uint64_t{row} * static_cast<uint64_t>(height);
-    const uint32_t colours = count == 1 ? 2 : count == 4 ? 16 : count == 8 ? 256 : 0;
+    const uint32_t colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
     if (image > (1ULL << 30))
         return {};
     PackedDib dib(kInfoHeaderSize + colours * 4 + image, 0);
@@ -134,7 +138,7 @@ PackedDib MakeDib(int width, int height, int bits)
     Put32(dib.data() + 4, static_cast<uint32_t>(width));
     Put32(dib.data() + 8, static_cast<uint32_t>(height));
     Put16(dib.data() + 12, 1);
-    Put16(dib.data() + 14, static_cast<uint16_t>(count));
+    Put16(dib.data() + 14, static_cast<uint16_t>(bits));
     Put32(dib.data() + 20, static_cast<uint32_t>(image));
     return dib;
 }

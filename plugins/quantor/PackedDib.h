@@ -37,6 +37,8 @@ std::optional<size_t> DibPixelOffset(const PackedDib& dib);
 // else 24; image size = height x row bytes; a zeroed colour table and zeroed rows follow. Empty for a negative or
 // oversized picture.
 PackedDib MakeDib(int width, int height, int bits);
+// The same at exactly `bits` (1 to 32): a zeroed table of 2, 16 or 256 entries for 1, 4 or 8 bits, none otherwise.
+PackedDib MakeBlankDib(int width, int height, int bits);
 
 // The packed DIB of a BMP file's bytes: the file header must be whole, begin with "BM" and give exactly the file's
 // size, and the DIB inside must be whole; nullopt otherwise.

@@ -188,3 +188,19 @@ long long CPlotString::IntPower(long long base, int exponent)
         return power;
     return power == 0 ? 0 : 1 / power;
 }
+
+long long CPlotString::IntPower(long long base, int exponent, double& floating)
+{
+    const bool negative = exponent < 0;
+    unsigned long long e = negative ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(exponent))
+                                    : static_cast<unsigned long long>(exponent);
+    double result = 1, square = static_cast<double>(base);
+    while (e) {
+        if (e & 1)
+            result *= square;
+        square *= square;
+        e >>= 1;
+    }
+    floating = negative ? 1 / result : result;
+    return IntPower(base, exponent);
+}

@@ -31,8 +31,11 @@ public:
     // have the type's width (1, 2, 4, 4 float or 8 double); false stores nothing.
     bool Parse(char type, void* out) const;
 
-    // base^exponent by repeated squaring; a negative exponent gives 1 / power in integer arithmetic.
+    // base^exponent by repeated squaring; a negative exponent gives 1 / power in integer arithmetic. `floating`
+    // gets the power as a floating value, squared in floating arithmetic: 2^-2 is 0.25 there (0 as an integer),
+    // and a power beyond the integer's range is not wrapped.
     static long long IntPower(long long base, int exponent);
+    static long long IntPower(long long base, int exponent, double& floating);
 
 private:
     std::string m_text;

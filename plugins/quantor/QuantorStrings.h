@@ -43,7 +43,17 @@ enum QuantorStringId
     IDS_SAVE_FILTER = 201,
     IDS_NO_CAPTURE = 202,
     IDS_CANNOT_SAVE = 203,
+    // The plot's files.
+    IDS_MARKERS_OUT_OF_RANGE = 300,
+    IDS_WARNING_CAPTION = 301,
+    IDS_REPLACE_MAP = 302,
+    IDS_LOAD_MARKERS = 303,
+    IDS_MARKER_FILTER = 304,
+    // The packed-DIB errors: IDS_DIB_ERROR_FIRST + 0 .. 27, then the text of any other index.
+    IDS_DIB_ERROR_FIRST = 400,
+    IDS_DIB_ERROR_UNDEFINED = 428,
 };
+constexpr int kDibErrorCount = 28;
 
 std::string QuantorString(int id);
 

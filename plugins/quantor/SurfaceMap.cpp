@@ -8,7 +8,7 @@ namespace quantor {
 
 namespace {
 
-void ClampCuts(GridData& g)
+void ClampCuts(CGridData& g)
 {
     g.m_nCutX = std::clamp(g.m_nCutX, 0, std::max(g.m_nSizeX - 1, 0));
     g.m_nCutY = std::clamp(g.m_nCutY, 0, std::max(g.m_nSizeY - 1, 0));
@@ -17,7 +17,7 @@ void ClampCuts(GridData& g)
 
 }  // namespace
 
-void SurfaceMap::InitGrids(int nx, int ny, int nz, int kind, int count)
+void CSurfaceMap::InitGrids(int nx, int ny, int nz, int kind, int count)
 {
     m_records.m_arrGrids.clear();
     for (int i = 0; i < count; ++i)
@@ -25,10 +25,10 @@ void SurfaceMap::InitGrids(int nx, int ny, int nz, int kind, int count)
     m_pCurGrid = m_pGrid = m_records.Current();
 }
 
-void SurfaceMap::AdoptRecords(GridScene&& records)
+void CSurfaceMap::AdoptRecords(GridScene&& records)
 {
     m_records = std::move(records);
-    for (GridData& g : m_records.m_arrGrids) {
+    for (CGridData& g : m_records.m_arrGrids) {
         ClampCuts(g);
         BoundBands(g);
     }
@@ -36,16 +36,16 @@ void SurfaceMap::AdoptRecords(GridScene&& records)
     m_pCurGrid = m_pGrid = m_records.Current();
 }
 
-void SurfaceMap::Normalize(int kind, int count)
+void CSurfaceMap::Normalize(int kind, int count)
 {
     (void)kind;  // every volume kind carries values
     for (int i = 0; i < count && static_cast<size_t>(i) < m_records.m_arrGrids.size(); ++i)
         NormalizeRecord(m_records.m_arrGrids[static_cast<size_t>(i)], true);
 }
 
-void SurfaceMap::DrawScene()
+void CSurfaceMap::DrawScene()
 {
-    GridData& g = *m_pCurGrid;
+    CGridData& g = *m_pCurGrid;
     ApplyView(g, false);
     if (g.m_bShowAxes)
         DrawAxes();
@@ -57,9 +57,9 @@ void SurfaceMap::DrawScene()
         DrawLegendOverlay();
 }
 
-void SurfaceMap::DrawLegend(const PlotRect& r)
+void CSurfaceMap::DrawLegend(const PlotRect& r)
 {
-    GridData& g = *m_pCurGrid;
+    CGridData& g = *m_pCurGrid;
     const int c = m_nLegendCell;
     const float keptMin = g.m_fMinV;
     g.m_fMinV = LegendMinimum(g.m_fMinV, g.m_fMaxV, g.m_fColorFloor);
@@ -98,6 +98,36 @@ void SurfaceMap::DrawLegend(const PlotRect& r)
         PrintAt(static_cast<float>(x0 + 5 * c / 2), static_cast<float>(y0 + k * c - c / 4), 0, text.CStr());
     }
     g.m_fMinV = keptMin;
+}
+
+bool CSurfaceMap::LoadVolume(FILE* file, char letter)
+{
+    GridScene records;
+    const auto read = [letter](const uint8_t* data, size_t size, GridScene& scene) {
+        return quantor::LoadVolume(data, size, letter, scene);
+    };
+    if (!ReadSceneFromFile(file, read, records))
+        return false;
+    records.m_strName = m_strName;
+    AdoptRecords(std::move(records));
+    return true;
+}
+
+bool CSurfaceMap::ReadGrids(FILE* file)
+{
+    GridScene records;
+    if (!ReadSceneFromFile(file, ReadVolumeStream, records))
+        return false;
+    m_strName = records.m_strName;
+    AdoptRecords(std::move(records));
+    return true;
+}
+
+bool CSurfaceMap::WriteGrids(FILE* file)
+{
+    m_records.m_strName = m_strName;
+    m_records.m_nColorSource = m_nColorSource;
+    return WriteStreamToFile(file, m_records, true);
 }
 
 }  // namespace quantor

@@ -7,13 +7,14 @@
 #include "quantor/GridFiles.h"
 
 #include <array>
+#include <cstdio>
 
 namespace quantor {
 
-class SurfaceMap : public GlScene
+class CSurfaceMap : public CGLScene
 {
 public:
-    SurfaceMap() { m_nColorSource = 2; }
+    CSurfaceMap() { m_nColorSource = 2; }
 
     // count volume records of the given kind (GridFiles' VolumeKind) with the map's defaults; the first is current.
     void InitGrids(int nx, int ny, int nz, int kind, int count);
@@ -22,7 +23,15 @@ public:
     // the draw modes index the lattice with them.
     void AdoptRecords(GridScene&& records);
     const GridScene& Records() const { return m_records; }
-    GridData* CurrentGrid() const { return m_pCurGrid; }
+    CGridData* CurrentGrid() const { return m_pCurGrid; }
+
+    // A volume file read from where the open file stands to its end (at most kMaxGridFileBytes): "E" one z per
+    // layer, "F" layers numbered 1..nz, any other letter one z per node. True when it replaced every record; a
+    // refused file changes nothing.
+    bool LoadVolume(FILE* file, char letter);
+    // The volume grid stream (GridFiles.h); a refused stream changes nothing.
+    bool ReadGrids(FILE* file) override;
+    bool WriteGrids(FILE* file) override;
 
     // The current record's draw mode (0..24; any other draws nothing).
     void DrawVolume();
@@ -50,7 +59,7 @@ private:
     void Outline(const Point& inner, const Point& outer);
 
     GridScene m_records;
-    GridData* m_pCurGrid = nullptr;
+    CGridData* m_pCurGrid = nullptr;
 };
 
 }  // namespace quantor

@@ -21,7 +21,7 @@ double ZoomFactor(const PlotControls& controls)
     return kTwoThirds + controls.zoom / max;
 }
 
-void ApplyControls(GridData& grid, const PlotControls& controls, KeptScale kept)
+void ApplyControls(CGridData& grid, const PlotControls& controls, KeptScale kept)
 {
     const double f = ZoomFactor(controls);
     if (!controls.flat) {
@@ -36,7 +36,7 @@ void ApplyControls(GridData& grid, const PlotControls& controls, KeptScale kept)
     grid.m_fHighColor = ColourOf(controls.high);
 }
 
-void ApplyDisplay(GridData& grid, DisplayKind kind, bool showLegend)
+void ApplyDisplay(CGridData& grid, DisplayKind kind, bool showLegend)
 {
     grid.m_bShowWalls = 0;
     switch (kind) {

@@ -38,11 +38,11 @@ struct KeptScale
 double ZoomFactor(const PlotControls& controls);
 
 // Unless flat: the rotations and the height scale from the controls; always: the x and y scale and both colours.
-void ApplyControls(GridData& grid, const PlotControls& controls, KeptScale kept);
+void ApplyControls(CGridData& grid, const PlotControls& controls, KeptScale kept);
 
 enum class DisplayKind { Grid, Surface, Flat };
 // The kind and the flags each display button sets; the legend follows the "Show" box.
-void ApplyDisplay(GridData& grid, DisplayKind kind, bool showLegend);
+void ApplyDisplay(CGridData& grid, DisplayKind kind, bool showLegend);
 
 // The string ids the channel list offers for an image of `bits` per pixel: "RGB" alone for 8 bits, "RGB" and the
 // three channel intensities for 24 and 32 bits, nothing otherwise.

@@ -238,13 +238,13 @@ PlotControls CSurfacePlotDlg::Controls() const
 
 void CSurfacePlotDlg::KeepScale()
 {
-    if (const GridData* grid = m_plot->CurrentGrid())
+    if (const CGridData* grid = m_plot->CurrentGrid())
         m_kept = {grid->m_fScaleX, grid->m_fScaleY};
 }
 
 void CSurfacePlotDlg::Apply()
 {
-    GridData* grid = m_plot->CurrentGrid();
+    CGridData* grid = m_plot->CurrentGrid();
     if (!grid)
         return;
     const PlotControls controls = Controls();
@@ -263,7 +263,7 @@ void CSurfacePlotDlg::ShowDisplay(DisplayKind kind)
     for (QSlider* slider : {m_centerRotate, m_xRotate, m_zAxis})
         slider->setEnabled(rotations);
     m_zoom->setEnabled(true);
-    GridData* grid = m_plot->CurrentGrid();
+    CGridData* grid = m_plot->CurrentGrid();
     if (!grid)
         return;
     Apply();
@@ -287,7 +287,7 @@ void CSurfacePlotDlg::RunCheckedDisplay()
 
 void CSurfacePlotDlg::OnShowLegend()
 {
-    if (GridData* grid = m_plot->CurrentGrid()) {
+    if (CGridData* grid = m_plot->CurrentGrid()) {
         grid->m_bShowLegend = m_legend->isChecked() ? 1 : 0;
         Redraw();
     }
@@ -348,13 +348,12 @@ void CSurfacePlotDlg::OnPrint()
     CModule report;
     if (!report.Load(ReportFolder() + kPrintDeckFileName))
         return;
-    const PackedDib capture = m_plot->Capture();
-    const auto print = report.GetProc<PFN_PrintDeckPrint>(kPrintDeckPrintName);
-    if (!print)
-        return;
-    // The module reads the picture during the call only; the capture goes once, with this scope.
-    print(m_title.c_str(), kPrintDeckPicture,
-          capture.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(capture.data()), capture.size());
+    const PackedDib& capture = m_plot->Capture();
+    // The module reads the picture during the call only; the capture is freed once, after it.
+    if (const auto print = report.GetProc<PFN_PrintDeckPrint>(kPrintDeckPrintName))
+        print(m_title.c_str(), kPrintDeckPicture,
+              capture.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(capture.data()), capture.size());
+    m_plot->FreeCapture();
 }
 
 }  // namespace quantor

@@ -1,5 +1,10 @@
 #include "quantor/SurfacePlotModel.h"
 
+#include "quantor/QuantorStrings.h"
+
+#include "inifile/FileBytes.h"
+#include "ui/MessageBox.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -25,13 +30,13 @@ bool SameBits(const std::vector<float>& kept, const std::vector<float>& now, siz
 
 // --- the cells' batch ----------------------------------------------------------------------------------------
 
-CellBatch::Settings CellBatch::SettingsOf(const GridData& g, int colorSource, float halfSize)
+CellBatch::Settings CellBatch::SettingsOf(const CGridData& g, int colorSource, float halfSize)
 {
     return {g.m_nSizeX, g.m_nSizeY, g.m_nPlotKind, colorSource, halfSize, g.m_fColorFloor, g.m_bGradient,
             g.m_nGradientSteps, g.m_nTableColors, g.m_fLowColor, g.m_fHighColor, g.m_fBackColor, g.m_arrColorTable};
 }
 
-bool CellBatch::Holds(const GridData& g, const Settings& settings) const
+bool CellBatch::Holds(const CGridData& g, const Settings& settings) const
 {
     const size_t nx = static_cast<size_t>(settings.nx), ny = static_cast<size_t>(settings.ny);
     return m_made && settings == m_settings && SameBits(m_x, g.m_pCoordX, nx) && SameBits(m_y, g.m_pCoordY, ny)
@@ -49,7 +54,7 @@ void CellBatch::Clear()
     m_batch.vertices = {};
 }
 
-bool CellBatch::Update(const GridData& g, int colorSource, float halfSize, size_t mostCells)
+bool CellBatch::Update(const CGridData& g, int colorSource, float halfSize, size_t mostCells)
 {
     const size_t nx = static_cast<size_t>(std::max(g.m_nSizeX, 0)), ny = static_cast<size_t>(std::max(g.m_nSizeY, 0));
     if (nx > 1 && ny > 1 && (nx - 1) * (ny - 1) > mostCells) {
@@ -62,7 +67,7 @@ bool CellBatch::Update(const GridData& g, int colorSource, float halfSize, size_
     return Make(g, settings);
 }
 
-bool CellBatch::Make(const GridData& g, const Settings& settings)
+bool CellBatch::Make(const CGridData& g, const Settings& settings)
 {
     Clear();
     const size_t nx = static_cast<size_t>(std::max(settings.nx, 0)), ny = static_cast<size_t>(std::max(settings.ny, 0));
@@ -118,19 +123,19 @@ bool CellBatch::Make(const GridData& g, const Settings& settings)
 
 // --- records -------------------------------------------------------------------------------------------------
 
-void GridPlot::ClearRecords()
+void CGridPlot::ClearRecords()
 {
     m_records.m_arrGrids.clear();
     MakeCurrent(nullptr);
 }
 
-void GridPlot::MakeCurrent(GridData* grid)
+void CGridPlot::MakeCurrent(CGridData* grid)
 {
     m_pCurGrid = grid;
     m_pGrid = grid;
 }
 
-void GridPlot::InitGrids(int nx, int ny, int valueKind, int count)
+void CGridPlot::InitGrids(int nx, int ny, int valueKind, int count)
 {
     ClearRecords();
     for (int i = 0; i < count; ++i)
@@ -138,16 +143,33 @@ void GridPlot::InitGrids(int nx, int ny, int valueKind, int count)
     MakeCurrent(m_records.Current());
 }
 
-void GridPlot::AdoptRecords(GridScene&& records)
+void CGridPlot::AdoptRecords(GridScene&& records)
 {
     m_records = std::move(records);
-    for (GridData& g : m_records.m_arrGrids)
+    for (CGridData& g : m_records.m_arrGrids)
         BoundBands(g);
     m_nColorSource = m_records.m_nColorSource;
     MakeCurrent(m_records.Current());
 }
 
-void GridPlot::Normalize(int valueKind, int count)
+bool CGridPlot::ReadGrids(FILE* file)
+{
+    GridScene records;
+    if (!ReadSceneFromFile(file, ReadSurfaceStream, records))
+        return false;
+    m_strName = records.m_strName;
+    AdoptRecords(std::move(records));
+    return true;
+}
+
+bool CGridPlot::WriteGrids(FILE* file)
+{
+    m_records.m_strName = m_strName;
+    m_records.m_nColorSource = m_nColorSource;
+    return WriteStreamToFile(file, m_records, false);
+}
+
+void CGridPlot::Normalize(int valueKind, int count)
 {
     for (int i = 0; i < count && static_cast<size_t>(i) < m_records.m_arrGrids.size(); ++i)
         NormalizeRecord(m_records.m_arrGrids[static_cast<size_t>(i)], valueKind == 1);
@@ -155,7 +177,7 @@ void GridPlot::Normalize(int valueKind, int count)
 
 // --- drawing -------------------------------------------------------------------------------------------------
 
-void GridPlot::ColourNode(const GridData& g, int node)
+void CGridPlot::ColourNode(const CGridData& g, int node)
 {
     const size_t n = static_cast<size_t>(node);
     if (m_nColorSource == 1 && n < g.m_pValues.size())
@@ -165,16 +187,16 @@ void GridPlot::ColourNode(const GridData& g, int node)
 }
 
 // The cells and walls index the arrays by the node counts: a record whose arrays are shorter draws neither.
-bool GridPlot::RecordFits(const GridData& g) const
+bool CGridPlot::RecordFits(const CGridData& g) const
 {
     const size_t nx = static_cast<size_t>(std::max(g.m_nSizeX, 0)), ny = static_cast<size_t>(std::max(g.m_nSizeY, 0));
     return g.m_pCoordX.size() >= nx && g.m_pCoordY.size() >= ny && g.m_pCoordZ.size() >= nx * ny
            && (m_nColorSource != 1 || g.m_pValues.size() >= nx * ny);
 }
 
-void GridPlot::DrawScene()
+void CGridPlot::DrawScene()
 {
-    GridData& g = *m_pCurGrid;
+    CGridData& g = *m_pCurGrid;
     const bool fits = RecordFits(g);
     ApplyView(g, g.m_nPlotKind == kPlotFlat);
     if (g.m_bShowAxes)
@@ -195,7 +217,7 @@ void GridPlot::DrawScene()
         DrawLegendOverlay();
 }
 
-void GridPlot::DrawCells(const GridData& g)
+void CGridPlot::DrawCells(const CGridData& g)
 {
     if (m_cells.Update(g, m_nColorSource, m_fHalfSize, m_nMostBatchedCells)) {
         m_gl->DrawBatch(m_cells.Batch());
@@ -220,7 +242,7 @@ void GridPlot::DrawCells(const GridData& g)
     }
 }
 
-void GridPlot::DrawFlat(const GridData& g)
+void CGridPlot::DrawFlat(const CGridData& g)
 {
     DrawCells(g);
     const float h = m_fHalfSize;
@@ -234,7 +256,7 @@ void GridPlot::DrawFlat(const GridData& g)
     m_gl->LineWidth(1);
 }
 
-void GridPlot::DrawWalls(const GridData& g)
+void CGridPlot::DrawWalls(const CGridData& g)
 {
     const float h = m_fHalfSize;
     const float e = m_fEdgeOffset;
@@ -289,7 +311,7 @@ void GridPlot::DrawWalls(const GridData& g)
     curtain([&](int s) { return node(0, s); }, ny, 0, -h, -e);
 }
 
-void GridPlot::DrawFloor()
+void CGridPlot::DrawFloor()
 {
     const float h = m_fHalfSize;
     m_gl->Begin(GlPrimitive::Quads);
@@ -301,7 +323,7 @@ void GridPlot::DrawFloor()
     m_gl->End();
 }
 
-void GridPlot::DrawMarkers(const GridData& g)
+void CGridPlot::DrawMarkers(const CGridData& g)
 {
     if (g.m_arrMarkers.empty())
         return;
@@ -309,26 +331,26 @@ void GridPlot::DrawMarkers(const GridData& g)
     SetColour(g.m_fMarkerColor);
     if (g.m_nPlotKind == kPlotFlat) {
         if (g.m_bShowMarkerLabels)
-            for (const PlotMarker& m : g.m_arrMarkers)
+            for (const CPlotItem& m : g.m_arrMarkers)
                 PrintAt(m.x, m.y, -0.99f * h, m.label.CStr());
         return;
     }
     if (g.m_bShowMarkerPosts) {
         m_gl->Begin(GlPrimitive::Lines);
-        for (const PlotMarker& m : g.m_arrMarkers) {
+        for (const CPlotItem& m : g.m_arrMarkers) {
             m_gl->Vertex3f(m.x, m.y, -0.99f * h);
             m_gl->Vertex3f(m.x, m.y, 2.4f * h * m.z - h);
         }
         m_gl->End();
     }
     if (g.m_bShowMarkerLabels)
-        for (const PlotMarker& m : g.m_arrMarkers)
+        for (const CPlotItem& m : g.m_arrMarkers)
             PrintAt(m.x, m.y, 2.4f * h * m.z - h, m.label.CStr());
 }
 
-void GridPlot::DrawLegend(const PlotRect& r)
+void CGridPlot::DrawLegend(const PlotRect& r)
 {
-    GridData& g = *m_pCurGrid;
+    CGridData& g = *m_pCurGrid;
     const int c = m_nLegendCell;
     const float keptMin = g.m_fMinZ;
     g.m_fMinZ = LegendMinimum(g.m_fMinZ, g.m_fMaxZ, g.m_fColorFloor);
@@ -381,7 +403,7 @@ void GridPlot::DrawLegend(const PlotRect& r)
 
 // --- the image -----------------------------------------------------------------------------------------------
 
-void SurfacePlot::BuildFromImage()
+void CSurfacePlot::BuildFromImage()
 {
     if (!m_pImage)
         return;
@@ -401,7 +423,7 @@ void SurfacePlot::BuildFromImage()
     if (nx == 0 || ny == 0)
         return;
     m_records.m_arrGrids.push_back(MakeSurfaceRecord(nx, ny, 0, std::move(storage)));
-    GridData& g = m_records.m_arrGrids.front();
+    CGridData& g = m_records.m_arrGrids.front();
     g.m_fMinX = 0;
     g.m_fMaxX = static_cast<float>(nx);
     g.m_fMinY = 0;
@@ -443,13 +465,58 @@ void SurfacePlot::BuildFromImage()
     MakeCurrent(&g);
 }
 
-void SurfacePlot::Invert()
+void CSurfacePlot::Invert()
 {
     if (m_records.m_arrGrids.empty())
         return;
     const float h = m_fHalfSize;
     for (float& z : m_records.m_arrGrids.front().m_pCoordZ)
         z = 1 - z - 2 * h;
+}
+
+bool CSurfacePlot::LoadFile(FILE* file, char letter)
+{
+    switch (letter) {
+    case 'A': case 'B': return LoadSurfer(file, letter);
+    case 'C': case 'D': return LoadMultiGrid(file, letter);
+    default: return false;
+    }
+}
+
+bool CSurfacePlot::LoadSurfer(FILE* file, char letter)
+{
+    GridScene records;
+    if (!ReadSceneFromFile(file, letter == 'B' ? LoadSurferBinary : LoadSurferText, records))
+        return false;
+    records.m_strName = m_strName;
+    AdoptRecords(std::move(records));
+    return true;
+}
+
+bool CSurfacePlot::LoadMultiGrid(FILE* file, char letter)
+{
+    GridScene records;
+    const auto read = [letter](const uint8_t* data, size_t size, GridScene& scene) {
+        return quantor::LoadMultiGrid(data, size, letter, scene);
+    };
+    if (!ReadSceneFromFile(file, read, records))
+        return false;
+    records.m_strName = m_strName;
+    AdoptRecords(std::move(records));
+    return true;
+}
+
+bool CSurfacePlot::LoadMarkers(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, kMaxMarkerFileBytes))
+        return false;
+    const MarkerLoad load =
+        quantor::LoadMarkers(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m_pCurGrid);
+    if (load == MarkerLoad::OutOfRange)
+        MessageBox(QuantorString(IDS_MARKERS_OUT_OF_RANGE), QuantorString(IDS_WARNING_CAPTION),
+                   MB_OK | MB_ICONWARNING);
+    return load == MarkerLoad::Loaded;
 }
 
 }  // namespace quantor

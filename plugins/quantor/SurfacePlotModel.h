@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace quantor {
@@ -29,7 +31,7 @@ public:
     // Brings the batch up to the record's cells; false when they are not batched: more than mostCells cells (then
     // nothing is kept), or a first node whose colour no band gives, since that vertex takes whatever colour the
     // frame drew with last.
-    bool Update(const GridData& g, int colorSource, float halfSize, size_t mostCells);
+    bool Update(const CGridData& g, int colorSource, float halfSize, size_t mostCells);
     const GlBatch& Batch() const { return m_batch; }
 
 private:
@@ -43,9 +45,9 @@ private:
         std::vector<uint32_t> table;
         bool operator==(const Settings&) const = default;
     };
-    static Settings SettingsOf(const GridData& g, int colorSource, float halfSize);
-    bool Holds(const GridData& g, const Settings& settings) const;
-    bool Make(const GridData& g, const Settings& settings);
+    static Settings SettingsOf(const CGridData& g, int colorSource, float halfSize);
+    bool Holds(const CGridData& g, const Settings& settings) const;
+    bool Make(const CGridData& g, const Settings& settings);
     void Clear();
 
     Settings m_settings;
@@ -56,10 +58,10 @@ private:
 };
 
 // The records and their drawing, without the image.
-class GridPlot : public GlScene
+class CGridPlot : public CGLScene
 {
 public:
-    GridPlot() { m_nColorSource = 0; }
+    CGridPlot() { m_nColorSource = 0; }
 
     // count records of nx x ny nodes with the plot's defaults (values per node when valueKind is 1); the first is
     // made current.
@@ -69,7 +71,11 @@ public:
     // Takes records a grid file was read into; the first becomes current.
     void AdoptRecords(GridScene&& records);
     const GridScene& Records() const { return m_records; }
-    GridData* CurrentGrid() const { return m_pCurGrid; }
+    CGridData* CurrentGrid() const { return m_pCurGrid; }
+
+    // The surface grid stream (GridFiles.h); a refused stream changes nothing.
+    bool ReadGrids(FILE* file) override;
+    bool WriteGrids(FILE* file) override;
 
     // Records of more cells draw them one primitive at a time: their batch would take 96 bytes a cell here and as
     // much again in the seam's buffer.
@@ -81,25 +87,25 @@ protected:
     void DrawLegend(const PlotRect& client) override;
 
     void ClearRecords();
-    void MakeCurrent(GridData* grid);
+    void MakeCurrent(CGridData* grid);
 
     GridScene m_records;
-    GridData* m_pCurGrid = nullptr;
+    CGridData* m_pCurGrid = nullptr;
 
 private:
-    bool RecordFits(const GridData& g) const;
-    void DrawCells(const GridData& g);
-    void DrawFlat(const GridData& g);
-    void DrawWalls(const GridData& g);
+    bool RecordFits(const CGridData& g) const;
+    void DrawCells(const CGridData& g);
+    void DrawFlat(const CGridData& g);
+    void DrawWalls(const CGridData& g);
     void DrawFloor();
-    void DrawMarkers(const GridData& g);
-    void ColourNode(const GridData& g, int node);
+    void DrawMarkers(const CGridData& g);
+    void ColourNode(const CGridData& g, int node);
 
     CellBatch m_cells;
 };
 
 // The plot the dialog shows, built from an image.
-class SurfacePlot : public GridPlot
+class CSurfacePlot : public CGridPlot
 {
 public:
     // The image is not owned; the caller rebuilds after any change.
@@ -115,6 +121,17 @@ public:
     void BuildFromImage();
     // Turns the heights upside down; twice gives them back.
     void Invert();
+
+    // Grid files read from where the open file stands to its end (at most kMaxGridFileBytes): "A" Surfer text,
+    // "B" Surfer binary, "C" and "D" multi-grids; other letters read nothing. True when the file replaced every
+    // record; a refused file changes nothing.
+    bool LoadFile(FILE* file, char letter);
+    bool LoadSurfer(FILE* file, char letter);
+    bool LoadMultiGrid(FILE* file, char letter);
+    // A marker list for the current grid, in its own units (a grid built from an image counts sampled nodes).
+    // Markers outside the grid's bounds are refused with a warning box; a file with none, a missing or irregular
+    // file, or no grid load nothing and say nothing. True when the markers were taken (and are shown).
+    bool LoadMarkers(const std::string& path);
 
 private:
     const PlotImage* m_pImage = nullptr;

@@ -1,5 +1,6 @@
 #include "quantor/SurfacePlotWnd.h"
 
+#include "quantor/DibScreen.h"
 #include "quantor/OpenGlSeam.h"
 #include "quantor/QuantorStrings.h"
 
@@ -9,12 +10,16 @@
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quantor {
@@ -134,13 +139,13 @@ void CSurfacePlotWnd::mouseMoveEvent(QMouseEvent* event)
 
 void CSurfacePlotWnd::StartTimer(int id)
 {
-    if (GlScene::IsTimerId(id))
+    if (CGLScene::IsTimerId(id))
         m_timers[static_cast<size_t>(id)].start(m_plot.m_nTimerInterval, this);
 }
 
 void CSurfacePlotWnd::StopTimer(int id)
 {
-    if (GlScene::IsTimerId(id))
+    if (CGLScene::IsTimerId(id))
         m_timers[static_cast<size_t>(id)].stop();
 }
 
@@ -155,34 +160,66 @@ void CSurfacePlotWnd::timerEvent(QTimerEvent* event)
     QOpenGLWidget::timerEvent(event);
 }
 
-PackedDib CSurfacePlotWnd::Capture()
+const PackedDib& CSurfacePlotWnd::Capture()
 {
+    FreeCapture();
     if (width() <= 0 || height() <= 0)
-        return {};
+        return m_capture;
     const QImage frame = grabFramebuffer().convertToFormat(QImage::Format_RGB888);
     if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0)
-        return {};
-    PackedDib dib = MakeDib(frame.width(), frame.height(), 24);
-    const auto offset = DibPixelOffset(dib);
-    if (dib.empty() || !offset)
-        return {};
-    // Bottom-up rows of blue, green, red.
-    const uint32_t rowBytes = DibRowBytes(frame.width(), 24);
-    for (int y = 0; y < frame.height(); ++y) {
-        const uchar* src = frame.constScanLine(y);
-        uint8_t* dst = dib.data() + *offset + static_cast<size_t>(frame.height() - 1 - y) * rowBytes;
-        for (int x = 0; x < frame.width(); ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
-        }
-    }
-    return dib;
+        return m_capture;
+    m_capture = BitmapToPackedDib(frame, nullptr);
+    return m_capture;
+}
+
+int CSurfacePlotWnd::PrintCapture(QPainter& printer)
+{
+    const int dibWidth = DibWidth(m_capture);
+    const int dibHeight = DibHeight(m_capture);
+    QPaintDevice* device = printer.device();
+    if (m_capture.empty() || dibWidth <= 0 || dibHeight <= 0 || device == nullptr)
+        return 0;
+    const int64_t pageWidth = device->width();
+    const int64_t height = int64_t{dibHeight} * device->logicalDpiY() * pageWidth /
+                           (int64_t{dibWidth} * std::max(device->logicalDpiX(), 1));
+    const QRect dest(0, 0, static_cast<int>(pageWidth), static_cast<int>(height));
+    return DrawDib(printer, dest, m_capture, QRect(0, 0, dibWidth, dibHeight), nullptr);
+}
+
+bool CSurfacePlotWnd::LoadMap(FILE* file, char letter)
+{
+    const bool shown = m_plot.m_nColorSource >= kVolumeLayers ? m_map.CurrentGrid() != nullptr
+                                                              : m_plot.CurrentGrid() != nullptr;
+    if (shown && AfxMessageBox(QuantorString(IDS_REPLACE_MAP), MB_YESNO) != IDYES)
+        return false;
+    const bool loaded = m_map.LoadVolume(file, letter);
+    if (loaded)
+        update();
+    return loaded;
+}
+
+void CSurfacePlotWnd::OnLoadMarkers()
+{
+    FileDialogRequest request;
+    request.filter = QuantorString(IDS_MARKER_FILTER);
+    const std::string path = ChooseFile(request);
+    if (!path.empty() && m_plot.LoadMarkers(path))
+        update();
+}
+
+void CSurfacePlotWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* markers = menu.addAction(QString::fromStdString(QuantorString(IDS_LOAD_MARKERS)));
+    markers->setEnabled(CurrentGrid() != nullptr);
+    connect(markers, &QAction::triggered, this, [this] { OnLoadMarkers(); });
+    menu.exec(event->globalPos());
 }
 
 void CSurfacePlotWnd::SaveBitmap()
 {
     const PackedDib dib = Capture();
+    FreeCapture();
     if (dib.empty()) {
         AfxMessageBox(QuantorString(IDS_NO_CAPTURE), MB_OK);
         return;

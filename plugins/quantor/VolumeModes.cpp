@@ -6,7 +6,7 @@
 
 namespace quantor {
 
-struct SurfaceMap::Lattice {
+struct CSurfaceMap::Lattice {
     int n[3];
     const float* coord[3];
     const float* values;
@@ -23,19 +23,19 @@ struct SurfaceMap::Lattice {
     Span Whole(int axis) const { return {0, n[axis] - 1}; }
 };
 
-void SurfaceMap::DrawVolume()
+void CSurfaceMap::DrawVolume()
 {
     if (!m_pCurGrid || !m_gl)
         return;
-    const GridData& g = *m_pCurGrid;
+    const CGridData& g = *m_pCurGrid;
     DrawMode(g.m_nDrawMode, g.m_nSizeX, g.m_nSizeY, g.m_nSizeZ);
 }
 
-void SurfaceMap::DrawMode(int mode, int nx, int ny, int nz)
+void CSurfaceMap::DrawMode(int mode, int nx, int ny, int nz)
 {
     if (!m_pCurGrid || mode < 0 || mode >= kDrawModeCount)
         return;
-    const GridData& g = *m_pCurGrid;
+    const CGridData& g = *m_pCurGrid;
     // The lattice must be what the arrays hold; a record that says otherwise draws nothing.
     const size_t nodes = static_cast<size_t>(std::max(nx, 0)) * static_cast<size_t>(std::max(ny, 0))
                          * static_cast<size_t>(std::max(nz, 0));
@@ -78,7 +78,7 @@ void SurfaceMap::DrawMode(int mode, int nx, int ny, int nz)
     }
 }
 
-void SurfaceMap::Face(const Lattice& l, int axis, int plane, Span a, Span b)
+void CSurfaceMap::Face(const Lattice& l, int axis, int plane, Span a, Span b)
 {
     // In-plane axes: (x, y) across z, (x, z) across y, (y, z) across x.
     const int axisA = axis == 0 ? 1 : 0;
@@ -103,7 +103,7 @@ void SurfaceMap::Face(const Lattice& l, int axis, int plane, Span a, Span b)
     }
 }
 
-void SurfaceMap::Line(const Point& a, const Point& b)
+void CSurfaceMap::Line(const Point& a, const Point& b)
 {
     m_gl->Begin(GlPrimitive::Lines);
     m_gl->Vertex3f(a[0], a[1], a[2]);
@@ -111,7 +111,7 @@ void SurfaceMap::Line(const Point& a, const Point& b)
     m_gl->End();
 }
 
-void SurfaceMap::Loop(const Point& a, const Point& b, const Point& c, const Point& d)
+void CSurfaceMap::Loop(const Point& a, const Point& b, const Point& c, const Point& d)
 {
     m_gl->Begin(GlPrimitive::LineLoop);
     for (const Point* p : {&a, &b, &c, &d})
@@ -119,7 +119,7 @@ void SurfaceMap::Loop(const Point& a, const Point& b, const Point& c, const Poin
     m_gl->End();
 }
 
-void SurfaceMap::Outline(const Point& c, const Point& o)
+void CSurfaceMap::Outline(const Point& c, const Point& o)
 {
     SetOutlineColour();
     // The nine edges of a box that do not meet at its corner o.
@@ -131,7 +131,7 @@ void SurfaceMap::Outline(const Point& c, const Point& o)
     Line({c[0], c[1], o[2]}, {c[0], o[1], o[2]});
 }
 
-void SurfaceMap::DrawCornerCut(const Lattice& l, const bool mirrored[3])
+void CSurfaceMap::DrawCornerCut(const Lattice& l, const bool mirrored[3])
 {
     // Per axis: the span the cut box R leaves (keep), R's own span, the outer face R touches, the one it does not,
     // and the cut plane.
@@ -179,7 +179,7 @@ void SurfaceMap::DrawCornerCut(const Lattice& l, const bool mirrored[3])
     Outline(inner, outer);
 }
 
-void SurfaceMap::DrawSlab(const Lattice& l, int axis, bool mirrored)
+void CSurfaceMap::DrawSlab(const Lattice& l, int axis, bool mirrored)
 {
     const int n = l.n[axis];
     const int cut = mirrored ? n - 1 - l.cut[axis] : l.cut[axis];
@@ -212,7 +212,7 @@ void SurfaceMap::DrawSlab(const Lattice& l, int axis, bool mirrored)
         Loop(l.Node(0, 0, cut), l.Node(xo, 0, cut), l.Node(xo, yo, cut), l.Node(0, yo, cut));
 }
 
-void SurfaceMap::DrawCentreBox(const Lattice& l)
+void CSurfaceMap::DrawCentreBox(const Lattice& l)
 {
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
@@ -233,7 +233,7 @@ void SurfaceMap::DrawCentreBox(const Lattice& l)
         Line(l.Node(lo[0], yz[0], yz[1]), l.Node(hi[0], yz[0], yz[1]));
 }
 
-void SurfaceMap::DrawSlices(const Lattice& l)
+void CSurfaceMap::DrawSlices(const Lattice& l)
 {
     const int cx = l.cut[0], cy = l.cut[1], cz = l.cut[2];
     const int xo = l.n[0] - 1, yo = l.n[1] - 1, zo = l.n[2] - 1;
@@ -246,7 +246,7 @@ void SurfaceMap::DrawSlices(const Lattice& l)
     Loop(l.Node(0, 0, cz), l.Node(xo, 0, cz), l.Node(xo, yo, cz), l.Node(0, yo, cz));
 }
 
-void SurfaceMap::DrawCornerBox(const Lattice& l, const bool mirrored[3])
+void CSurfaceMap::DrawCornerBox(const Lattice& l, const bool mirrored[3])
 {
     Span box[3];
     int inner[3], outer[3];

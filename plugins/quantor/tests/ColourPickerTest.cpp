@@ -12,6 +12,7 @@
 namespace {
 
 using quantor::CColourPicker;
+using quantor::CColourPickerPopupWnd;
 
 struct Note
 {
@@ -38,13 +39,13 @@ protected:
         page.show();
     }
 
-    CColorPopup* Open()
+    CColourPickerPopupWnd* Open()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         picker->click();
         return picker->Popup();
     }
-    static void Mouse(CColorPopup* popup, QEvent::Type type, QPoint pos)
+    static void Mouse(CColourPickerPopupWnd* popup, QEvent::Type type, QPoint pos)
     {
         QMouseEvent e(type, pos, popup->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(ColourPickerTest, HoverTellsAChangeAndAcceptTellsCloseUpThenAcceptedOnly)
 {
-    CColorPopup* popup = Open();
+    CColourPickerPopupWnd* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(picker->IsPopupActive());
     const QPoint red = popup->CellRect(16).center();
@@ -76,7 +77,7 @@ TEST_F(ColourPickerTest, HoverTellsAChangeAndAcceptTellsCloseUpThenAcceptedOnly)
 
 TEST_F(ColourPickerTest, AReleaseOutsideThePopupCancelsWithTheStartingColour)
 {
-    CColorPopup* popup = Open();
+    CColourPickerPopupWnd* popup = Open();
     ASSERT_NE(popup, nullptr);
     Mouse(popup, QEvent::MouseMove, popup->CellRect(0).center());
     Mouse(popup, QEvent::MouseButtonRelease, QPoint(-30, -30));
@@ -92,7 +93,7 @@ TEST_F(ColourPickerTest, TheSelectionModeDecidesWhichColourAChoiceSets)
     picker->SetSelectionMode(CColourPicker::kTextColour);
     EXPECT_EQ(picker->GetColour(), 0x808080u) << "the popup starts from the text colour";
     EXPECT_EQ(picker->GetBkColour(), RGB(0, 0, 255));
-    CColorPopup* popup = Open();
+    CColourPickerPopupWnd* popup = Open();
     ASSERT_NE(popup, nullptr);
     const QPoint yellow = popup->CellRect(26).center();
     Mouse(popup, QEvent::MouseMove, yellow);

@@ -40,7 +40,7 @@ struct RenderFixture : ::testing::Test {
     OffscreenGl context;
     OpenGlSeam gl;
     std::unique_ptr<RampImage> image;
-    SurfacePlot plot;
+    CSurfacePlot plot;
 
     // The surface of a 64 x 64 ramp at step 4, bound to OpenGL at the context's size.
     void RampPlot()
@@ -84,7 +84,7 @@ struct RenderFixture : ::testing::Test {
 
 TEST_F(RenderFixture, TheDemoSceneDrawsOverTheBlackBackground)
 {
-    GridPlot demo;
+    CGridPlot demo;
     ASSERT_TRUE(demo.Attach(&gl));
     demo.Reshape(kSize, kSize);
     demo.Render();
@@ -141,7 +141,7 @@ TEST_F(RenderFixture, TheSurfaceRunsFromTheLowToTheHighColour)
 TEST_F(RenderFixture, BatchedCellsDrawWhatOneCellAtATimeDraws)
 {
     RampPlot();
-    GridData& g = *plot.CurrentGrid();
+    CGridData& g = *plot.CurrentGrid();
     g.m_fRotX = -60;
     g.m_fRotZ = 30;
     g.m_bShowLegend = 1;

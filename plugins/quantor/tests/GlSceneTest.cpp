@@ -15,7 +15,7 @@ using testing::RecordingGlSeam;
 // A plot with one 3 x 3 record, bound to a recorder.
 struct SceneFixture : ::testing::Test {
     RecordingGlSeam gl;
-    GridPlot plot;
+    CGridPlot plot;
     void SetUp() override
     {
         plot.Attach(&gl);
@@ -81,7 +81,7 @@ TEST_F(SceneFixture, TheClearColourIsTheGridsBackgroundAndBlackForTheDemo)
                              [](const testing::GlCall& c) { return c.op == GlOp::ClearColor; });
     };
     EXPECT_EQ(clearColour().args, (std::array<double, 6>{0.25, 0.5, 0.75, 1, 0, 0}));
-    GridPlot demo;
+    CGridPlot demo;
     demo.Attach(&gl);
     gl.Reset();
     demo.Render();
@@ -96,13 +96,13 @@ TEST_F(SceneFixture, TimerIdsSpinTheirAxesAndOthersOnlyRedraw)
     } cases[] = {{0, 3, 0, 0}, {1, 0, 3, 0}, {2, 0, 0, 3}, {3, 2, 3, 0}, {4, 2, 0, 3}, {5, 0, 2, 3},
                  {6, 1, 2, 3}, {7, 0, 0, 0}, {-1, 0, 0, 0}, {100, 0, 0, 0}};
     for (const auto& c : cases) {
-        GridData& g = *plot.CurrentGrid();
+        CGridData& g = *plot.CurrentGrid();
         g.m_fRotX = g.m_fRotY = g.m_fRotZ = 0;
         EXPECT_TRUE(plot.OnTimer(c.id));
         EXPECT_EQ(g.m_fRotX, c.dx) << c.id;
         EXPECT_EQ(g.m_fRotY, c.dy) << c.id;
         EXPECT_EQ(g.m_fRotZ, c.dz) << c.id;
-        EXPECT_EQ(GlScene::IsTimerId(c.id), c.id >= 0 && c.id <= 6);
+        EXPECT_EQ(CGLScene::IsTimerId(c.id), c.id >= 0 && c.id <= 6);
     }
     plot.m_bAnimate = 0;
     plot.OnTimer(0);
@@ -111,7 +111,7 @@ TEST_F(SceneFixture, TimerIdsSpinTheirAxesAndOthersOnlyRedraw)
 
 TEST_F(SceneFixture, ShiftDragMovesAShownLegendAndWithTheLegendHiddenChangesNothingAtAll)
 {
-    GridData& g = *plot.CurrentGrid();
+    CGridData& g = *plot.CurrentGrid();
     plot.OnButtonDown(100, 100);
     g.m_bShowLegend = 0;
     EXPECT_FALSE(plot.OnMouseMove(true, 130, 80, 400, 300));
@@ -132,7 +132,7 @@ TEST_F(SceneFixture, ShiftDragMovesAShownLegendAndWithTheLegendHiddenChangesNoth
 // shorter than the whole client.
 TEST_F(SceneFixture, DragPansByTheShareOfTheClientAndRotatesInTheOtherModes)
 {
-    GridData& g = *plot.CurrentGrid();
+    CGridData& g = *plot.CurrentGrid();
     plot.OnButtonDown(100, 100);
     EXPECT_TRUE(plot.OnMouseMove(false, 140, 130, 400, 300));
     EXPECT_FLOAT_EQ(g.m_fPanX, -0.1f);
@@ -164,7 +164,7 @@ TEST_F(SceneFixture, DragPansByTheShareOfTheClientAndRotatesInTheOtherModes)
 TEST(GlSceneDemo, WithoutAGridTheDemoSpinsACubeAndAnOliveWireSphere)
 {
     RecordingGlSeam gl;
-    GridPlot demo;
+    CGridPlot demo;
     demo.Attach(&gl);
     EXPECT_TRUE(demo.ShowsDemo());
     EXPECT_FALSE(demo.OnMouseMove(false, 1, 1, 10, 10));
@@ -194,7 +194,7 @@ TEST(GlSceneDemo, WithoutAGridTheDemoSpinsACubeAndAnOliveWireSphere)
 TEST(GlSceneBinding, AttachBuildsTheFontAndReleaseFreesIt)
 {
     RecordingGlSeam gl;
-    GridPlot plot;
+    CGridPlot plot;
     EXPECT_FALSE(plot.Attach(nullptr));
     plot.Render();  // unbound: nothing to draw with, nothing happens
     EXPECT_TRUE(plot.Attach(&gl));

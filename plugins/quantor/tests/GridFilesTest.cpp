@@ -36,7 +36,7 @@ TEST(GridFiles, SurferBinaryIsNormalisedWhateverItsTag)
         scene.m_nColorSource = 1;
         ASSERT_TRUE(Load(file, 'B', scene)) << tag;
         ASSERT_EQ(scene.m_arrGrids.size(), 1u);
-        const GridData& g = scene.m_arrGrids[0];
+        const CGridData& g = scene.m_arrGrids[0];
         EXPECT_EQ(g.m_strName.Text(), "Surfer Binary File");
         EXPECT_EQ(scene.m_nColorSource, 0);
         EXPECT_EQ(g.m_pCoordX, (std::vector<float>{-0.5f, 0.0f, 0.5f}));
@@ -77,12 +77,27 @@ TEST(GridFiles, MultiGridHeightsPerGridOrSharedWithValues)
     GridScene d;
     ASSERT_TRUE(Load(quantor_test::MultiGridFile('D', 2, 3, 2), 'D', d));
     EXPECT_EQ(d.m_nColorSource, 1);
-    const GridData& g = d.m_arrGrids[1];
+    const CGridData& g = d.m_arrGrids[1];
     EXPECT_EQ(g.m_nValueKind, 1);
     EXPECT_EQ(g.m_pCoordZ, d.m_arrGrids[0].m_pCoordZ);  // shared heights
     EXPECT_FLOAT_EQ(g.m_fMinV, 2.0f);
     EXPECT_FLOAT_EQ(g.m_fMaxV, 5.0f);
     EXPECT_FLOAT_EQ(g.m_pValues[5], 0.5f);
+}
+
+TEST(GridFiles, CoordinatesOfBoundsFarApartStayInTheCube)
+{
+    // x of the nodes -3e38, 0, 3e38: their spread overflows a float.
+    auto file = quantor_test::MultiGridFile('C', 1, 3, 1);
+    quantor_test::Bytes far;
+    far.F32(-3e38f);
+    std::memcpy(file.data() + 4 + 32 + 8, far.data.data(), 4);
+    far.data.clear();
+    far.F32(3e38f);
+    std::memcpy(file.data() + 4 + 32 + 8 + 2 * 12, far.data.data(), 4);
+    GridScene scene;
+    ASSERT_TRUE(Load(file, 'C', scene));
+    EXPECT_EQ(scene.m_arrGrids[0].m_pCoordX, (std::vector<float>{-0.5f, 0.0f, 0.5f}));
 }
 
 TEST(GridFiles, VolumeKindsTakeTheirZAndValues)
@@ -117,6 +132,10 @@ TEST(GridFiles, HostileFilesAreRefusedAndChangeNothing)
     longSurfer.push_back(0);
     auto nanSurfer = quantor_test::SurferBinaryFile(3, 2);
     std::memset(nanSurfer.data() + 56, 0xFF, 4);
+    auto tinyRangeSurfer = quantor_test::SurferBinaryFile(3, 2);  // heights 10..15 over z 0 .. 1e-38
+    quantor_test::Bytes tinyRange;
+    tinyRange.F64(0.0).F64(1e-38);
+    std::memcpy(tinyRangeSurfer.data() + 40, tinyRange.data.data(), 16);
     auto hugeMulti = quantor_test::MultiGridFile('C', 1, 3, 2);
     hugeMulti[36] = 0xFF, hugeMulti[37] = 0xFF, hugeMulti[38] = 0xFF, hugeMulti[39] = 0x7F;
     auto negativeGrids = quantor_test::MultiGridFile('C', 1, 3, 2);
@@ -131,6 +150,9 @@ TEST(GridFiles, HostileFilesAreRefusedAndChangeNothing)
         {Text("DSAA\n3 2\n0 9\n0 9\n10 20\n10 11 12\n13 14\n"), 'A'},
         {Text("DSAA\n100000 100000\n0 9\n0 9\n10 20\n1\n"), 'A'},
         {Text("DSAA\n3 2\n0 9\n0 9\n10 20\n10 11 12\n13 14 nan\n"), 'A'},
+        // Heights beyond a z range of next to nothing would be infinite in the cube.
+        {Text("DSAA\n3 2\n0 9\n0 9\n0 1e-30\n0 0 0\n0 0 1e10\n"), 'A'},
+        {tinyRangeSurfer, 'B'},
         {hugeMulti, 'C'},
         {negativeGrids, 'C'},
         {quantor_test::MultiGridFile('C', 2, 3, 2), 'D'},  // entries one float short
@@ -154,7 +176,7 @@ TEST(GridFiles, MarkersNeedAGridAndStayInItsRange)
 {
     EXPECT_EQ(LoadMarkers(nullptr, 0, nullptr), MarkerLoad::NoGrid);
     GridScene scene = SceneWithOneGrid();  // x 0..20, y 0..100
-    GridData& grid = scene.m_arrGrids[0];
+    CGridData& grid = scene.m_arrGrids[0];
     const auto header = Text("x y n label\n");
     EXPECT_EQ(LoadMarkers(header.data(), header.size(), &grid), MarkerLoad::NoMarkers);
     const auto outside = Text("header\n5 50 1 in\n25 50 2 out\n");
@@ -178,7 +200,7 @@ TEST(GridFiles, SurfaceStreamLayoutIsByteExact)
 {
     GridScene scene;
     scene.m_arrGrids.push_back(MakeSurfaceRecord(2, 3, 0));
-    GridData& g = scene.m_arrGrids[0];
+    CGridData& g = scene.m_arrGrids[0];
     g.m_strName = "a name longer than thirty-one characters";
     g.m_arrMarkers.push_back({0.25f, -0.25f, 1.0f, 7, "label-of-14ch"});
     const auto bytes = WriteSurfaceStream(scene);
@@ -243,6 +265,18 @@ TEST(GridFiles, StreamsRoundTripAndRefuseHostileCounts)
     GridScene scene;
     EXPECT_FALSE(ReadSurfaceStream(longer.data(), longer.size(), scene));
 
+    // A stream of no records (which no model writes) would empty the scene.
+    for (const bool volume : {false, true}) {
+        quantor_test::Bytes none;
+        none.Text("GLDemo1.0", 12).I32(volume ? 2 : 0).I32(0);
+        GridScene kept = SceneWithOneGrid();
+        if (volume)
+            kept.m_nColorSource = 2;
+        EXPECT_FALSE(volume ? ReadVolumeStream(none.data.data(), none.data.size(), kept)
+                            : ReadSurfaceStream(none.data.data(), none.data.size(), kept));
+        EXPECT_EQ(kept.m_arrGrids.size(), 1u) << volume;
+    }
+
     auto huge = surfaceBytes;
     huge[12 + 4] = 0xFF, huge[12 + 4 + 3] = 0x7F;  // record count
     EXPECT_FALSE(ReadSurfaceStream(huge.data(), huge.size(), scene));
@@ -257,7 +291,7 @@ TEST(GridFiles, VolumeStreamClampsCutsAndDrawMode)
     GridScene volume;
     const auto file = quantor_test::VolumeFile('E', 1, 3, 2, 2);
     ASSERT_TRUE(LoadVolume(file.data(), file.size(), 'E', volume));
-    GridData& g = volume.m_arrGrids[0];
+    CGridData& g = volume.m_arrGrids[0];
     g.m_nCutX = 99, g.m_nCutY = -5, g.m_nCutZ = 1, g.m_nDrawMode = 40;
     const auto bytes = WriteVolumeStream(volume);
     GridScene back;

@@ -135,4 +135,19 @@ TEST(PlotString, IntegerPower)
     EXPECT_EQ(CPlotString::IntPower(-1, -3), -1);
     EXPECT_EQ(CPlotString::IntPower(2, -1), 0);  // integer arithmetic
     EXPECT_EQ(CPlotString::IntPower(0, -1), 0);  // no division by zero
+
+    // The floating result is the power itself.
+    struct Case
+    {
+        long long base;
+        int exponent;
+        long long integer;
+        double floating;
+    };
+    for (const Case& c : {Case{2, -2, 0, 0.25}, Case{-3, 3, -27, -27.0}, Case{10, -1, 0, 0.1}, Case{7, 0, 1, 1.0},
+                          Case{2, 70, 0, 1180591620717411303424.0}, Case{-2, -3, 0, -0.125}}) {
+        double floating = -1;
+        EXPECT_EQ(CPlotString::IntPower(c.base, c.exponent, floating), c.integer) << c.base << "^" << c.exponent;
+        EXPECT_DOUBLE_EQ(floating, c.floating) << c.base << "^" << c.exponent;
+    }
 }

@@ -36,7 +36,7 @@ TEST(SurfacePlotControls, ApplyTakesRotationHeightScaleAndZoomWithRealDivision)
         {{50, 100, 70, 100, 90, -10, true}, -70, 0, 1, float((third + 0.5) * 0.5), float(third + 0.5)},
     };
     for (const Case& c : cases) {
-        GridData grid = MakeSurfaceRecord(4, 8, 0);
+        CGridData grid = MakeSurfaceRecord(4, 8, 0);
         ApplyControls(grid, c.controls, KeptScale{0.5f, 1.0f});
         EXPECT_FLOAT_EQ(grid.m_fRotX, c.rotX) << c.controls.zoom;
         EXPECT_FLOAT_EQ(grid.m_fRotZ, c.rotZ);
@@ -50,7 +50,7 @@ TEST(SurfacePlotControls, ApplyTakesRotationHeightScaleAndZoomWithRealDivision)
 
 TEST(SurfacePlotControls, ApplyTakesThePickersColoursLowByteRed)
 {
-    GridData grid = MakeSurfaceRecord(2, 2, 0);
+    CGridData grid = MakeSurfaceRecord(2, 2, 0);
     PlotControls controls;
     controls.low = RGB(255, 0, 51);
     controls.high = RGB(0, 102, 0);
@@ -75,7 +75,7 @@ TEST(SurfacePlotControls, DisplayButtonsSetKindAndFlags)
     };
     for (const Case& c : cases) {
         for (const bool legend : {false, true}) {
-            GridData grid = MakeSurfaceRecord(2, 2, 0);
+            CGridData grid = MakeSurfaceRecord(2, 2, 0);
             grid.m_bShowBox = c.boxBefore;
             ApplyDisplay(grid, c.kind, legend);
             EXPECT_EQ(grid.m_nPlotKind, c.plotKind);

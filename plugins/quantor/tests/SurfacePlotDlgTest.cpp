@@ -7,6 +7,8 @@
 #include "framepool/CQvFramePool.h"
 #include "profile/Registry.h"
 #include "qvplglib/testing/PlugInContractTest.h"
+#include "quantor/tests/GridBytes.h"
+#include "inifile/FileBytes.h"
 #include "testing/ImageBytes.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OpenGlTestPlatform.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSlider>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace plugin_contract {
 
@@ -136,7 +140,7 @@ TEST_F(SurfacePlotDlgTest, StartsOnTheSurfaceWithTheControlsDefaults)
 {
     CQvImage image = Ramp(40, 30);
     CSurfacePlotDlg dialog(&image, "ramp");
-    const GridData* grid = dialog.PlotWindow()->CurrentGrid();
+    const CGridData* grid = dialog.PlotWindow()->CurrentGrid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->m_nSizeX, 8);
     EXPECT_EQ(grid->m_nSizeY, 6);
@@ -164,13 +168,13 @@ TEST_F(SurfacePlotDlgTest, ARebuildGivesUprightHeightsAndTheControlsAgain)
     Control<QSlider>(dialog, "7008")->setValue(90);
     Control<QAbstractButton>(dialog, "7003")->click();  // flat
     Control<QAbstractButton>(dialog, "7018")->click();  // inverted
-    const GridData* inverted = dialog.PlotWindow()->CurrentGrid();
+    const CGridData* inverted = dialog.PlotWindow()->CurrentGrid();
     ASSERT_NE(inverted, nullptr);
     // Node 0 samples the black left column: -0.5 upright, 0.5 inverted.
     EXPECT_FLOAT_EQ(inverted->m_pCoordZ[0], 0.5f);
 
     Control<QSpinBox>(dialog, "7011")->setValue(10);
-    const GridData* rebuilt = dialog.PlotWindow()->CurrentGrid();
+    const CGridData* rebuilt = dialog.PlotWindow()->CurrentGrid();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->m_nSizeX, 4);
     EXPECT_FLOAT_EQ(rebuilt->m_pCoordZ[0], -0.5f) << "upright, though the Invert button still shows pressed";
@@ -202,7 +206,7 @@ TEST_F(SurfacePlotDlgTest, WithoutAGridTheControlsKeepTheirValuesAndTheDemoShows
     EXPECT_EQ(Control<QSlider>(dialog, "7006")->value(), 70);
 
     Control<QSpinBox>(dialog, "7011")->setValue(1);
-    const GridData* grid = dialog.PlotWindow()->CurrentGrid();
+    const CGridData* grid = dialog.PlotWindow()->CurrentGrid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->m_nSizeX, 4);
     EXPECT_EQ(grid->m_nPlotKind, 0) << "flat, as the display buttons show";
@@ -285,6 +289,119 @@ TEST_F(SurfacePlotDlgTest, SaveWritesTheShownPlotAsABitmapAndTellsWhatFailed)
     ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
     EXPECT_EQ(MessageBoxes().Boxes()[0].text, "HDIB handle is NULL, save abort !!!");
     EXPECT_TRUE(MessageBoxes().FileDialogs().empty());
+}
+
+TEST_F(SurfacePlotDlgTest, PrintCaptureFitsThePlotToThePageWidth)
+{
+    CQvImage image = Ramp(40, 30);
+    CSurfacePlotDlg dialog(&image, "ramp");
+    Show(dialog);
+    CSurfacePlotWnd* plot = dialog.PlotWindow();
+    plot->setFixedSize(200, 100);
+    QCoreApplication::processEvents();
+
+    // A page of 400 x 900 pixels at 100 dpi across and 200 dpi down: 400 wide, 100 x 200 x 400 / (200 x 100) high.
+    QImage page(400, 900, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(7874);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        EXPECT_EQ(plot->PrintCapture(painter), 0) << "nothing captured yet";
+        ASSERT_FALSE(plot->Capture().empty());
+        EXPECT_EQ(plot->PrintCapture(painter), 100);
+    }
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(page.pixel(0, 0), white);
+    EXPECT_NE(page.pixel(399, 399), white) << "the picture reaches the page's right edge and 400 pixels down";
+    EXPECT_EQ(page.pixel(399, 400), white);
+    EXPECT_EQ(page.pixel(0, 899), white);
+
+    // On a printer, as the system prints: a PDF page holding the picture.
+    const QString pdf = m_dir.filePath("capture.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        EXPECT_EQ(plot->PrintCapture(painter), 100);
+    }
+    plot->FreeCapture();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Subtype /Image"));
+}
+
+TEST_F(SurfacePlotDlgTest, LoadMapAsksBeforeItReplacesTheShownGrid)
+{
+    const auto volume = [this](const char* name) {
+        const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
+        const auto bytes = quantor_test::VolumeFile('E', 1, 2, 2, 2);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return OpenRegularFile(path);
+    };
+    CQvImage image = Ramp(40, 30);
+    CSurfacePlotDlg dialog(&image, "ramp");
+    CSurfacePlotWnd* plot = dialog.PlotWindow();
+    ASSERT_NE(plot->CurrentGrid(), nullptr);
+
+    FILE* file = volume("no.vol");
+    MessageBoxes().QueueAnswers({IDNO});
+    EXPECT_FALSE(plot->LoadMap(file, 'E'));
+    std::fclose(file);
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().Boxes()[0].text, "Are you sure to replace the current map using new data?");
+    EXPECT_EQ(MessageBoxes().Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(plot->Map().CurrentGrid(), nullptr);
+
+    file = volume("yes.vol");
+    MessageBoxes().QueueAnswers({IDYES});
+    EXPECT_TRUE(plot->LoadMap(file, 'E'));
+    std::fclose(file);
+    EXPECT_EQ(MessageBoxes().Boxes().size(), 2u);
+    ASSERT_NE(plot->Map().CurrentGrid(), nullptr);
+    EXPECT_EQ(plot->Map().CurrentGrid()->m_nSizeZ, 2);
+
+    // Without a grid shown there is nothing to replace: no question.
+    CSurfacePlotDlg empty(nullptr, "none");
+    file = volume("quiet.vol");
+    EXPECT_TRUE(empty.PlotWindow()->LoadMap(file, 'E'));
+    std::fclose(file);
+    EXPECT_EQ(MessageBoxes().Boxes().size(), 2u);
+}
+
+TEST_F(SurfacePlotDlgTest, MarkersLoadedFromThePlotsMenuAreWarnedOutOfRange)
+{
+    CQvImage image = Ramp(40, 30);  // step 5: 8 x 6 nodes
+    CSurfacePlotDlg dialog(&image, "ramp");
+    CSurfacePlotWnd* plot = dialog.PlotWindow();
+    const auto markers = [this](const char* name, const char* text) {
+        const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
+        std::ofstream(path) << text;
+        return path;
+    };
+
+    MessageBoxes().QueueFile(markers("far.txt", "x y n label\n4 3 1 in\n9 3 2 beyond\n"));
+    plot->OnLoadMarkers();
+    ASSERT_EQ(MessageBoxes().FileDialogs().size(), 1u);
+    EXPECT_FALSE(MessageBoxes().FileDialogs()[0].save);
+    EXPECT_EQ(MessageBoxes().FileDialogs()[0].filter, "Marker Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().Boxes()[0].text, "The values of markers are out of ranges");
+    EXPECT_EQ(MessageBoxes().Boxes()[0].caption, "Warning ...");
+    EXPECT_TRUE(plot->CurrentGrid()->m_arrMarkers.empty());
+
+    MessageBoxes().QueueFile(markers("near.txt", "x y n label\n4 3 1 centre\n8 6 2 corner\n"));
+    plot->OnLoadMarkers();
+    EXPECT_EQ(MessageBoxes().Boxes().size(), 1u);
+    ASSERT_EQ(plot->CurrentGrid()->m_arrMarkers.size(), 2u);
+    EXPECT_FLOAT_EQ(plot->CurrentGrid()->m_arrMarkers[1].x, 0.5f);
+
+    plot->OnLoadMarkers();  // cancelled: nothing changes
+    EXPECT_EQ(plot->CurrentGrid()->m_arrMarkers.size(), 2u);
 }
 
 TEST_F(SurfacePlotDlgTest, TheViewRunsTheDialogOnTheDocumentsImageUnlessItIsEmpty)

@@ -33,7 +33,7 @@ struct TestImage {
     uint8_t* At(int x, int y) { return pixels.data() + (static_cast<size_t>(y) * width + x) * std::max(bytes, 1); }
 };
 
-float Height(const GridData& g, int i, int j) { return g.m_pCoordZ[static_cast<size_t>(i + j * g.m_nSizeX)]; }
+float Height(const CGridData& g, int i, int j) { return g.m_pCoordZ[static_cast<size_t>(i + j * g.m_nSizeX)]; }
 
 TEST(SurfacePlotBuild, AGreyImageSamplesEveryStepWithTheBottomRowInFront)
 {
@@ -43,12 +43,12 @@ TEST(SurfacePlotBuild, AGreyImageSamplesEveryStepWithTheBottomRowInFront)
             *image.At(x, y) = static_cast<uint8_t>(y * 15 + x);
     *image.At(0, 10) = 0;
     *image.At(15, 0) = 255;
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     plot.SetStep(5);
     plot.BuildFromImage();
     ASSERT_FALSE(plot.ShowsDemo());
-    const GridData& g = *plot.CurrentGrid();
+    const CGridData& g = *plot.CurrentGrid();
     EXPECT_EQ(g.m_nSizeX, 4);
     EXPECT_EQ(g.m_nSizeY, 3);
     EXPECT_EQ(g.m_strName.Text(), "Surfer File");
@@ -77,7 +77,7 @@ TEST(SurfacePlotBuild, AColourImageTakesLuminanceOrOneChannel)
             }
         const float expected[] = {(0.212671f * 200 + 0.71516f * 100 + 0.072169f * 10) / 256 - h, 200 / 256.0f - h,
                                   100 / 256.0f - h, 10 / 256.0f - h};
-        SurfacePlot plot;
+        CSurfacePlot plot;
         plot.SetImage(&image.view, 0);
         plot.SetStep(1);
         for (int channel = 0; channel < 4; ++channel) {
@@ -96,12 +96,12 @@ TEST(SurfacePlotBuild, RebuildingAtAnotherStepGivesWhatAFreshPlotGives)
     TestImage image(30, 20, 8);
     for (size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = static_cast<uint8_t>(i * 13);
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     for (int step : {1, 3, 7, 2, 2}) {
         plot.SetStep(step);
         plot.BuildFromImage();
-        SurfacePlot fresh;
+        CSurfacePlot fresh;
         fresh.SetImage(&image.view, 0);
         fresh.SetStep(step);
         fresh.BuildFromImage();
@@ -118,7 +118,7 @@ TEST(SurfacePlotBuild, NoGridForOtherDepthsSmallImagesOrNoStep)
     } cases[] = {{40, 40, 16, 5}, {40, 40, 1, 5}, {4, 40, 8, 5}, {40, 4, 8, 5}, {40, 40, 8, 0}, {40, 40, 8, -3}};
     for (const auto& c : cases) {
         TestImage image(c.width, c.height, c.bits);
-        SurfacePlot plot;
+        CSurfacePlot plot;
         plot.SetImage(&image.view, 0);
         plot.SetStep(c.step);
         plot.BuildFromImage();
@@ -136,7 +136,7 @@ TEST(SurfacePlotBuild, NoGridForOtherDepthsSmallImagesOrNoStep)
 TEST(SurfacePlotBuild, ASingleNodeAxisGetsAFiniteCoordinate)
 {
     TestImage image(7, 30, 8);
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     plot.SetStep(5);
     plot.BuildFromImage();
@@ -156,7 +156,7 @@ TEST(SurfacePlotBuild, InvertTwiceGivesTheHeightsBack)
     TestImage image(10, 10, 8);
     for (size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = static_cast<uint8_t>(i * 7);
-    SurfacePlot plot;
+    CSurfacePlot plot;
     plot.SetImage(&image.view, 0);
     plot.SetStep(1);
     plot.BuildFromImage();
@@ -171,7 +171,7 @@ TEST(SurfacePlotBuild, InvertTwiceGivesTheHeightsBack)
 
 TEST(SurfacePlotColour, BandsGradientTableFloorAndAbove)
 {
-    GridData g = MakeSurfaceRecord(2, 2, 0);
+    CGridData g = MakeSurfaceRecord(2, 2, 0);
     g.m_fColorFloor = -0.3f;
     g.m_nGradientSteps = 5;  // bands 0.2 wide: -0.5, -0.3, -0.1, 0.1, 0.3, 0.5
     const Colour3 unset{-1, -1, -1};
@@ -200,7 +200,7 @@ TEST(SurfacePlotColour, BandsGradientTableFloorAndAbove)
 // One band, or a table longer than its colours: no division by zero and no reading past the table.
 TEST(SurfacePlotColour, DegenerateBandCountsStayInRange)
 {
-    GridData g = MakeSurfaceRecord(2, 2, 0);
+    CGridData g = MakeSurfaceRecord(2, 2, 0);
     g.m_nGradientSteps = 1;
     Colour3 colour{};
     ASSERT_TRUE(ValueColour(g, 0.2f, colour));
@@ -217,7 +217,7 @@ TEST(SurfacePlotColour, DegenerateBandCountsStayInRange)
 // finds it.
 TEST(SurfacePlotColour, TheDirectBandIsTheFirstThatHoldsTheValue)
 {
-    GridData g = MakeSurfaceRecord(2, 2, 0);
+    CGridData g = MakeSurfaceRecord(2, 2, 0);
     g.m_nGradientSteps = 0;
     Colour3 unused{};
     EXPECT_FALSE(ValueColour(g, 0, unused));
@@ -243,7 +243,7 @@ TEST(SurfacePlotColour, TheDirectBandIsTheFirstThatHoldsTheValue)
 TEST(SurfacePlotColour, RecordsTakenInKeepTheirBandsBounded)
 {
     RecordingGlSeam gl;
-    GridPlot plot;
+    CGridPlot plot;
     plot.Attach(&gl);
     plot.Reshape(200, 200);
     GridScene records;
@@ -261,8 +261,8 @@ TEST(SurfacePlotColour, RecordsTakenInKeepTheirBandsBounded)
 // A 3 x 2 plot with fixed heights, bound to a recorder.
 struct PlotFixture : ::testing::Test {
     RecordingGlSeam gl;
-    GridPlot plot;
-    GridData* g = nullptr;
+    CGridPlot plot;
+    CGridData* g = nullptr;
     void SetUp() override
     {
         plot.Attach(&gl);
@@ -514,30 +514,30 @@ TEST_F(PlotFixture, ARecordWhoseArraysAreShortDrawsNoCells)
 TEST_F(PlotFixture, BatchedCellsFollowEveryChangeToTheRecord)
 {
     g->m_bShowWalls = g->m_bShowFloor = 1;
-    const GridData start = *g;
+    const CGridData start = *g;
     const size_t batched = plot.m_nMostBatchedCells;
     const struct {
         const char* change;
-        void (*apply)(GridPlot&, GridData&);
+        void (*apply)(CGridPlot&, CGridData&);
     } cases[] = {
-        {"a height", [](GridPlot&, GridData& r) { r.m_pCoordZ[4] = 0.2f; }},
-        {"a height above the cube keeps the colour before it", [](GridPlot&, GridData& r) { r.m_pCoordZ[2] = 0.7f; }},
-        {"the first height above the cube", [](GridPlot&, GridData& r) { r.m_pCoordZ[0] = 0.9f; }},
-        {"a NaN height", [](GridPlot&, GridData& r) { r.m_pCoordZ[5] = std::nanf(""); }},
-        {"a coordinate", [](GridPlot&, GridData& r) { r.m_pCoordX[1] = 0.1f; }},
-        {"the high colour", [](GridPlot&, GridData& r) { r.m_fHighColor = {0, 1, 0}; }},
-        {"the band count", [](GridPlot&, GridData& r) { r.m_nGradientSteps = 3; }},
-        {"the colour floor", [](GridPlot&, GridData& r) { r.m_fColorFloor = 0; }},
-        {"table colours", [](GridPlot&, GridData& r) { r.m_bGradient = 0; }},
-        {"a table colour", [](GridPlot&, GridData& r) { r.m_bGradient = 0; r.m_arrColorTable[3] = 0x123456; }},
-        {"the grid kind", [](GridPlot&, GridData& r) { r.m_nPlotKind = kPlotGrid; }},
-        {"the flat kind", [](GridPlot&, GridData& r) { r.m_nPlotKind = kPlotFlat; }},
+        {"a height", [](CGridPlot&, CGridData& r) { r.m_pCoordZ[4] = 0.2f; }},
+        {"a height above the cube keeps the colour before it", [](CGridPlot&, CGridData& r) { r.m_pCoordZ[2] = 0.7f; }},
+        {"the first height above the cube", [](CGridPlot&, CGridData& r) { r.m_pCoordZ[0] = 0.9f; }},
+        {"a NaN height", [](CGridPlot&, CGridData& r) { r.m_pCoordZ[5] = std::nanf(""); }},
+        {"a coordinate", [](CGridPlot&, CGridData& r) { r.m_pCoordX[1] = 0.1f; }},
+        {"the high colour", [](CGridPlot&, CGridData& r) { r.m_fHighColor = {0, 1, 0}; }},
+        {"the band count", [](CGridPlot&, CGridData& r) { r.m_nGradientSteps = 3; }},
+        {"the colour floor", [](CGridPlot&, CGridData& r) { r.m_fColorFloor = 0; }},
+        {"table colours", [](CGridPlot&, CGridData& r) { r.m_bGradient = 0; }},
+        {"a table colour", [](CGridPlot&, CGridData& r) { r.m_bGradient = 0; r.m_arrColorTable[3] = 0x123456; }},
+        {"the grid kind", [](CGridPlot&, CGridData& r) { r.m_nPlotKind = kPlotGrid; }},
+        {"the flat kind", [](CGridPlot&, CGridData& r) { r.m_nPlotKind = kPlotFlat; }},
         {"colouring by value",
-         [](GridPlot& p, GridData& r) {
+         [](CGridPlot& p, CGridData& r) {
              p.m_nColorSource = 1;
              r.m_pValues = {0.4f, 0.3f, 0.2f, 0.1f, 0.0f, -0.1f};
          }},
-        {"the node count", [](GridPlot& p, GridData&) { p.InitGrids(4, 3, 0, 1); }},
+        {"the node count", [](CGridPlot& p, CGridData&) { p.InitGrids(4, 3, 0, 1); }},
     };
     const auto cells = [this] {
         std::vector<std::vector<float>> out;

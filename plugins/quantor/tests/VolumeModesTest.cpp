@@ -20,8 +20,8 @@ using testing::RecordingGlSeam;
 // spread over the cube so that every node has a colour.
 struct VolumeFixture : ::testing::Test {
     RecordingGlSeam gl;
-    SurfaceMap map;
-    GridData* g = nullptr;
+    CSurfaceMap map;
+    CGridData* g = nullptr;
 
     void Make(int nx, int ny, int nz, int cx, int cy, int cz)
     {
