@@ -18,7 +18,7 @@ enum Kind : uint8_t { kMessage = 0, kCopy = 1, kMapping = 2, kFile = 3 };
 
 inline const char* const kMessageNames[] = {
     "TLV COM - NEW", "QRX New Doc", "Video Recorder Finished", "External Capture", "PVTtoVQ_MSG",
-    "MQtoVQ_MSG",    "JVtoVQ_MSG",  "VQ_ALIVE_REQUEST_MSG",    "an unknown message",
+    "MQtoVQ_MSG",    "JVtoVQ_MSG",  "VQ_ALIVE_REQUEST_MSG",    "an unknown message", "Z Indicator",
 };
 inline constexpr uint32_t kCopyCodes[] = {9001, 9006, 9009, 9007};
 // Index 0 is the companion exchange folder's new-document bitmap; the rest lie in the target's folder.

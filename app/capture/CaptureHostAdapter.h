@@ -40,6 +40,7 @@ public:
         return m_container.AcquireSnapshot(count, buffers);
     }
     int GetCaptureRatio(float& ratio) override { return m_container.GetCaptureRatio(ratio); }
+    int SetAOI(const CRect& area) override { return m_container.SetAOI(area); }
     void SetFuncGrabCallBack(std::function<int(const BITMAPINFOHEADER*)> callback) override
     {
         m_container.SetFuncGrabCallBack(std::move(callback));

@@ -352,6 +352,7 @@ CaptureContext ProgramCaptureContext(CVistrelApp& app)
 }
 
 int g_bLiveStarted = 0;
+int g_nCaptureFileNo = 0;
 
 void StartLiveVideo(IAcquireHost& host, CVistrelView& view, bool measuring)
 {

@@ -104,5 +104,7 @@ void OnLiveStreamEnded(const std::string& driverName);
 // 1 while live video was started by the live-image command rather than for live measurement; resize capture
 // needs it.
 extern int g_bLiveStarted;
+// The running number of the capture bitmaps handed to the image-tiling tool ("capture<n>.bmp"), program-wide.
+extern int g_nCaptureFileNo;
 // Points the host's frames at `view` and starts live video there (the host's previous display stopped first).
 void StartLiveVideo(IAcquireHost& host, CVistrelView& view, bool measuring);

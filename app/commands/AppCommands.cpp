@@ -10,6 +10,7 @@
 #include "view/CImageDispWnd.h"
 #include "view/CVistrelView.h"
 
+#include "cliprecorder/CClipRecorderManager.h"
 #include "qvcodec/CQvImageCodec.h"
 #include "resources/UiLanguage.h"
 #include "strings/Format.h"
@@ -50,7 +51,7 @@ const CommandMapEntry<CAppCommands> kAppCommands[] = {
     CommandEntry(ID_ACQ_CROSS_LINE, &Commands::OnCrossLine, &Commands::OnUpdateCrossLine),
     CommandEntry(ID_ACQ_LIVE_MEASURE, &Commands::OnLiveMeasure, &Commands::OnUpdateDisabled),
     CommandEntry(ID_ACQ_FULL_SCREEN, &Commands::OnFullScreen, &Commands::OnUpdateDisabled),
-    UpdateEntry(ID_ACQ_VIDEO_RECORDER, &Commands::OnUpdateDisabled),
+    CommandEntry(ID_ACQ_VIDEO_RECORDER, &Commands::OnVideoRecorder),
     CommandEntry(ID_ACQ_DEVICE_SETTINGS, &Commands::OnDeviceSettings, &Commands::OnUpdateCaptureCommand),
 };
 
@@ -62,7 +63,11 @@ CAppCommands::CAppCommands(CVistrelApp& app, ProgramServices& program)
     AddCommandMap(kAppCommands);
 }
 
-CAppCommands::~CAppCommands() = default;
+CAppCommands::~CAppCommands()
+{
+    // The recorder takes the acquisition host's frames: it goes before the host does.
+    GetClipRecorderManager()->Close();
+}
 
 void CAppCommands::OnUpdateDisabled(CCmdUI* ui)
 {

@@ -1,8 +1,7 @@
 // The application's own commands, the last stop of the command route: new and open, about, the calibration
 // manager, preferences, the plug-in menu range, and the commands that hand work to companion modules and programs
 // (depth stacking, remote save, counting, fluorescence, focus indicator, custom reticles, image database,
-// auto-measure, the further companion program, pore scanning). The capture commands stay disabled here until the
-// capture part takes them over.
+// auto-measure, the further companion program, pore scanning), and the acquisition commands (CaptureCommands.cpp).
 //
 // Contract: owned by the application object, which routes to it after its own map. UI thread. Parts built later
 // plug in through Hooks(); a hook left empty disables the command it serves. Everything outside the program
@@ -126,6 +125,10 @@ public:
     void OnLiveMeasure();
     void OnFullScreen();
     void OnDeviceSettings();
+    // Shows the video recorder, which takes the live frames (a live view keeps showing them).
+    void OnVideoRecorder();
+    // True, after message 775, while the video recorder's window exists: the device is the recorder's.
+    bool RefusedForVideoRecorder();
     // A new document that shows live video (title: the live-measurement text); null without a capture size.
     // `measuring`: it is the live-measurement view (resize capture then stays disabled).
     CVistrelDoc* OpenLiveView(bool measuring);

@@ -4,8 +4,10 @@
 #include "commands/AppCommands.h"
 
 #include "capture/CaptureDialogs.h"
+#include "capture/CaptureHostAdapter.h"
 #include "capture/ImageCapture.h"
 #include "commands/CommandStrings.h"
+#include "commands/TilingHandOff.h"
 #include "core/CVistrelApp.h"
 #include "core/ProgramServices.h"
 #include "core/ProfileSettings.h"
@@ -13,7 +15,10 @@
 #include "document/CVistrelDoc.h"
 #include "view/CVistrelView.h"
 
+#include "cliprecorder/CClipRecorderManager.h"
 #include "qvimage/CQvImage.h"
+#include "ui/MessageBox.h"
+#include "winmsg/PeerBus.h"
 #include "ui/ModalDialog.h"
 
 namespace {
@@ -61,18 +66,29 @@ CVistrelDoc* CAppCommands::OpenLiveView(bool measuring)
 
 namespace {
 
-// Still images of hardware that delivers them itself become documents.
+// Still images of hardware that delivers them itself become documents, or go to the tiling tool while it runs.
 void ReceiveStillImages(CVistrelApp& app, IAcquireHost& host)
 {
-    host.SetFunc4TwainBuffer([&app](const BITMAPINFOHEADER* dib, size_t bytes) {
-        CImageCapture(ProgramCaptureContext(app)).OnTwainBuffer(dib, bytes);
+    host.SetFunc4TwainBuffer([&app, &host](const BITMAPINFOHEADER* dib, size_t bytes) {
+        if (TilingToolListening())
+            StillImageToTiling(host, dib, bytes);
+        else
+            CImageCapture(ProgramCaptureContext(app)).OnTwainBuffer(dib, bytes);
     });
+}
+
+// Live video shown for live measurement rather than by the live-image command.
+bool LiveMeasureViewExists(CVistrelApp& app)
+{
+    return app.FindLiveView() && g_bLiveStarted == 0;
 }
 
 }  // namespace
 
 void CAppCommands::OnSelectDevice()
 {
+    if (RefusedForVideoRecorder())
+        return;
     IAcquireHost* host = m_app.AcquireHost();
     if (!host || host->SelectServer(0) != 1)
         return;
@@ -103,9 +119,16 @@ void CAppCommands::OnUpdateCaptureCommand(CCmdUI* ui)
 
 void CAppCommands::OnImageCapture()
 {
+    if (RefusedForVideoRecorder())
+        return;
     IAcquireHost* host = m_app.AcquireHost();
     if (!host)
         return;
+    if (TilingToolListening()) {
+        // The tool takes the frame; no document is made.
+        CaptureToTiling(*host);
+        return;
+    }
     CVistrelView* live = m_app.FindLiveView();
     CImageCapture capture(ProgramCaptureContext(m_app));
     CVistrelDoc* captured = capture.AcquireImages(1, 1, 0);
@@ -122,6 +145,9 @@ void CAppCommands::OnImageCapture()
 
 void CAppCommands::OnMultiCapture()
 {
+    // The recorder's frames stop with the live display this command stops or restarts.
+    if (RefusedForVideoRecorder())
+        return;
     IAcquireHost* host = m_app.AcquireHost();
     if (!host)
         return;
@@ -144,6 +170,9 @@ void CAppCommands::OnMultiCapture()
 
 void CAppCommands::OnResizeCapture()
 {
+    // The recorder's frames stop with the live display this command stops or restarts.
+    if (RefusedForVideoRecorder())
+        return;
     IAcquireHost* host = m_app.AcquireHost();
     if (!host)
         return;
@@ -164,6 +193,9 @@ void CAppCommands::OnUpdateResizeCapture(CCmdUI* ui)
 
 void CAppCommands::OnLiveImage()
 {
+    // The recorder's frames stop with the live display this command stops or restarts.
+    if (RefusedForVideoRecorder())
+        return;
     IAcquireHost* host = m_app.AcquireHost();
     if (!host)
         return;
@@ -171,16 +203,21 @@ void CAppCommands::OnLiveImage()
     if (!host->IsSelected())
         return;
     if (LiveRunning(*host)) {
+        // The live view keeps its last frame and stays the live view: the next choice goes on in it.
         host->StopOverlay();
         return;
     }
-    OpenLiveView(false);
+    g_bLiveStarted = 1;
+    if (m_app.FindLiveView())
+        host->Overlay();
+    else
+        OpenLiveView(false);
 }
 
 void CAppCommands::OnUpdateLiveImage(CCmdUI* ui)
 {
     IAcquireHost* host = m_app.AcquireHost();
-    ui->Enable(host && host->IsSelected() && !m_app.FindLiveView());
+    ui->Enable(host && host->IsSelected() && !LiveMeasureViewExists(m_app));
     ui->SetCheck(host && (host->IsOverlayWndActive() || LiveRunning(*host)) ? 1 : 0);
 }
 
@@ -200,6 +237,8 @@ void CAppCommands::OnUpdateCrossLine(CCmdUI* ui)
 
 void CAppCommands::OnLiveMeasure()
 {
+    if (RefusedForVideoRecorder())
+        return;
     if (m_app.FindLiveView()) {
         OnImageCapture();
         return;
@@ -215,8 +254,36 @@ void CAppCommands::OnFullScreen()
         host->FullScreenMode();
 }
 
+bool CAppCommands::RefusedForVideoRecorder()
+{
+    // Ours, or a recorder of another program that shows its window on the bus.
+    PeerBus* bus = m_services.bus ? m_services.bus() : nullptr;
+    if (!GetClipRecorderManager()->IsRunning() &&
+        !(bus && bus->FindWindow(QString::fromLatin1(kVideoRecorderWindowTitle))))
+        return false;
+    AfxMessageBox(AppCommandString(appstr::IDS_VIDEO_RECORDER_RUNNING));
+    return true;
+}
+
+void CAppCommands::OnVideoRecorder()
+{
+    CClipRecorderManager* recorder = GetClipRecorderManager();
+    auto* adapter = dynamic_cast<CaptureHostAdapter*>(m_app.AcquireHost());
+    recorder->SetAcqContainer(adapter ? &adapter->Container() : nullptr);
+    recorder->SetImageCodec(&m_program.Codec());
+    recorder->SetResizeDllPath(PlugInPath(kResizeModule));
+    // A live view keeps showing the frames the recorder takes.
+    if (m_app.FindLiveView())
+        recorder->SetFrameCallback(&OnGrabFrame);
+    else
+        recorder->SetFrameCallback(nullptr);
+    recorder->Exec(m_app.GetMainWnd() ? m_app.GetMainWnd()->Widget() : nullptr);
+}
+
 void CAppCommands::OnDeviceSettings()
 {
+    if (RefusedForVideoRecorder())
+        return;
     if (IAcquireHost* host = m_app.AcquireHost())
         host->Property(1);
 }

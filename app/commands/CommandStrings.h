@@ -8,6 +8,7 @@
 
 namespace appstr {
 constexpr UINT IDS_LIVE_MEASURE = capstr::IDS_LIVE_MEASURE;  // the live-measurement window's title (a capture text)
+constexpr UINT IDS_VIDEO_RECORDER_RUNNING = 775;    // the device is the video recorder's while it runs
 constexpr UINT IDS_DATABASE_NOT_FOUND = 776;        // the image database program is not installed
 constexpr UINT IDS_DATABASE_CANNOT_START = 777;
 constexpr UINT IDS_COMPANION_NOT_FOUND = 778;       // the further companion program is not installed

@@ -58,6 +58,8 @@ public:
     // `count` (1..200) caller-owned frame buffers; 1 when every one holds a frame.
     virtual int AcquireSnapshot(int /*count*/, BITMAPINFOHEADER** /*buffers*/) { return 0; }
     virtual int GetCaptureRatio(float& ratio) { ratio = 1.0f; return 0; }
+    // The area of interest of the picture (a region drawn on an image), in image pixels.
+    virtual int SetAOI(const CRect& /*area*/) { return 0; }
     // The live-frame callback runs on the host's live thread with a DIB valid only during the call; it must not
     // wait for the UI thread. The notification comes on the UI thread.
     virtual void SetFuncGrabCallBack(std::function<int(const BITMAPINFOHEADER* dib)> /*callback*/) {}

@@ -218,9 +218,11 @@ void DocumentRegistry::ActivateDocument(CVistrelDoc* doc)
 CVistrelView* DocumentRegistry::FindLiveView()
 {
     // The live-measurement window's document has no child frame of its own, so it is not among ours.
+    // A live document whose window just closed has no view until it goes; the live view is the next one's.
     for (CVistrelDoc* doc : CVistrelDoc::AllDocuments())
         if (doc->IsLive())
-            return doc->GetImageView();
+            if (CVistrelView* view = doc->GetImageView())
+                return view;
     return nullptr;
 }
 

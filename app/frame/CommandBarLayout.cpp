@@ -17,8 +17,9 @@ constexpr UINT kEditMenu[] = {ID_EDIT_UNDO, ID_EDIT_REDO, kSeparator, ID_EDIT_CU
 constexpr UINT kImageMenu[] = {ID_ZOOM_IN, ID_ZOOM_OUT, kSeparator, ID_MERGE_MEASUREMENTS, ID_MERGE_ANNOTATIONS,
                                ID_MERGE_ALL, kSeparator, ID_IMAGE_DUPLICATE, ID_IMAGE_CROP, kSeparator, ID_GRID_SHOW,
                                ID_GRID_PROPERTIES};
+// The live-measure window sits beside live image: it shows the camera too.
 constexpr UINT kAcquisitionMenu[] = {ID_ACQ_SELECT_DEVICE, ID_ACQ_DEVICE_SETTINGS, kSeparator, ID_ACQ_LIVE,
-                                     ID_ACQ_CAPTURE, ID_ACQ_MULTI_CAPTURE, ID_ACQ_RESIZE_CAPTURE, kSeparator,
+                                     ID_LIVE_MEASURE_WINDOW, ID_ACQ_CAPTURE, ID_ACQ_MULTI_CAPTURE, ID_ACQ_RESIZE_CAPTURE, kSeparator,
                                      ID_ACQ_CROSS_LINE, ID_ACQ_FULL_SCREEN, ID_ACQ_LIVE_MEASURE, kSeparator,
                                      ID_ACQ_VIDEO_RECORDER};
 constexpr UINT kCalibrationMenu[] = {ID_CALIBRATION_MANAGER, kSeparator, ID_CALIBRATION_MANUAL, ID_CALIBRATION_AUTO};

@@ -35,8 +35,8 @@ bool SameId(const FootSwitchGuid& a, const FootSwitchGuid& b)
 
 }  // namespace
 
-CKPRFootSwitch::CKPRFootSwitch(std::unique_ptr<IFootSwitchTransport> transport)
-    : m_transport(std::move(transport)), m_beepFunction([](DWORD hz, DWORD ms) { Beep(hz, ms); }), m_timer(this)
+CKPRFootSwitch::CKPRFootSwitch(std::unique_ptr<CFootSwitchDevice> device)
+    : m_device(std::move(device)), m_beepFunction([](DWORD hz, DWORD ms) { Beep(hz, ms); }), m_timer(this)
 {
     setObjectName(QStringLiteral("Kv Message Window"));
     m_timer.setInterval(kPollIntervalMs);
@@ -47,9 +47,9 @@ CKPRFootSwitch::CKPRFootSwitch(std::unique_ptr<IFootSwitchTransport> transport)
 CKPRFootSwitch::~CKPRFootSwitch()
 {
     StopPolling();
-    if (m_transport && m_transport->IsOpen()) {
+    if (m_device && m_device->IsOpen()) {
         std::string ignored;
-        m_transport->Close(ignored);  // no message boxes while the program goes down
+        m_device->Close(ignored);  // no message boxes while the program goes down
     }
 }
 
@@ -57,17 +57,17 @@ bool CKPRFootSwitch::Open()
 {
     m_targets.clear();
     m_current.reset();
-    if (m_opened || m_transport->IsOpen()) {
+    if (m_opened || m_device->IsOpen()) {
         StopPolling();
         CloseDevice();
     }
-    std::vector<std::string> paths = m_transport->Enumerate();
+    std::vector<std::string> paths = m_device->Enumerate();
     if (paths.size() > kMaxDevicePaths)
         paths.resize(kMaxDevicePaths);
     if (paths.empty())
         return false;
     std::string error;
-    if (!m_transport->Open(paths.front(), error)) {
+    if (!m_device->Open(paths.front(), error)) {
         MessageBox(error, LoadString(kModule, IDS_OPEN_FAILED), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -120,7 +120,7 @@ void CKPRFootSwitch::Poll()
 {
     if (m_triggering)
         return;
-    if (!m_transport->IsOpen()) {
+    if (!m_device->IsOpen()) {
         // Stopped before the box: its own event loop would otherwise keep polling and stack more boxes.
         StopPolling();
         MessageBox(LoadString(kModule, IDS_NOT_OPEN), LoadString(kModule, IDS_SEND_FAILED), MB_OK | MB_ICONERROR);
@@ -128,7 +128,7 @@ void CKPRFootSwitch::Poll()
     }
     uint8_t request[8] = {0x08, 0x12, 0x0B, 0, 0, 0, 0, 0};
     std::string error;
-    if (!m_transport->Transact(request, error)) {
+    if (!m_device->Transact(request, error)) {
         StopPolling();
         CloseDevice();
         MessageBox(error, LoadString(kModule, IDS_PACKET_FAILED), MB_OK | MB_ICONERROR);
@@ -164,7 +164,7 @@ void CKPRFootSwitch::Trigger()
     else if (target.window && target.message)
         SendWindowMessage(target.window, target.message, 0, 0);
     m_triggering = false;
-    if (m_opened && m_transport->IsOpen())
+    if (m_opened && m_device->IsOpen())
         m_timer.start();
 }
 
@@ -177,9 +177,9 @@ void CKPRFootSwitch::StopPolling()
 
 void CKPRFootSwitch::CloseDevice()
 {
-    if (!m_transport->IsOpen())
+    if (!m_device->IsOpen())
         return;
     std::string error;
-    if (!m_transport->Close(error))
+    if (!m_device->Close(error))
         MessageBox(error, LoadString(kModule, IDS_CLOSE_FAILED), MB_OK | MB_ICONERROR);
 }

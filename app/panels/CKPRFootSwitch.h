@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/AppSeams.h"
-#include "panels/FootSwitchTransport.h"
+#include "panels/CFootSwitchDevice.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,7 +30,7 @@ public:
     static constexpr int kPollTimerId = 39910;
     static constexpr int kPollIntervalMs = 100;
 
-    explicit CKPRFootSwitch(std::unique_ptr<IFootSwitchTransport> transport);
+    explicit CKPRFootSwitch(std::unique_ptr<CFootSwitchDevice> device);
     ~CKPRFootSwitch() override;
 
     // Empties the targets, opens the first switch listed and starts polling. False when no switch is present
@@ -52,7 +52,7 @@ public:
     void SetBeep(bool beep) { m_beep = beep ? 1 : 0; }
     // Replaces the bell (tests count the beeps).
     void SetBeepFunction(std::function<void(DWORD, DWORD)> beep) { m_beepFunction = std::move(beep); }
-    IFootSwitchTransport& Transport() { return *m_transport; }
+    CFootSwitchDevice& Device() { return *m_device; }
 
 private:
     void Trigger();
@@ -65,7 +65,7 @@ private:
     bool m_triggering = false;
     std::optional<FootSwitchGuid> m_current;
     std::vector<FootSwitchTarget> m_targets;
-    std::unique_ptr<IFootSwitchTransport> m_transport;
+    std::unique_ptr<CFootSwitchDevice> m_device;
     std::function<void(DWORD, DWORD)> m_beepFunction;
     QTimer m_timer;  // a child, so that tests can tick it
 };

@@ -116,10 +116,13 @@ void ProgramCompanionHost::RequestQuit()
     });
 }
 
-void ProgramCompanionHost::ReinstallDrivers(bool /*onlyWhenNoneSelected*/)
+void ProgramCompanionHost::ReinstallDrivers(bool onlyWhenNoneSelected)
 {
-    // The acquisition host does not tell yet whether a driver is selected; installing again is what it does
-    // when none is.
+    // Installing again releases the selected driver and with it live video: a companion that merely says it is
+    // done must not take the camera from a user who chose one meanwhile.
+    IAcquireHost* host = m_program.App().AcquireHost();
+    if (onlyWhenNoneSelected && host && host->IsSelected())
+        return;
     m_program.App().InstallAcquisitionServers();
     RaiseMainWindow();
 }

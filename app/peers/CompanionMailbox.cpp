@@ -15,6 +15,7 @@
 #include "document/DocumentStrings.h"
 #include "frame/CommandIds.h"
 #include "view/CVistrelView.h"
+#include "view/ViewCommands.h"
 
 #include "qvcodec/CQvImageCodec.h"
 #include "qvimage/CQvImage.h"
@@ -85,6 +86,17 @@ bool ParseTlvHandOver(const std::string& unitsBlock, const std::string& pathWind
     return true;
 }
 
+bool ParseZIndicatorHeight(const QByteArray& attachment, double& height)
+{
+    if (attachment.size() != static_cast<qsizetype>(sizeof(double)))
+        return false;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof bits; ++i)
+        bits |= uint64_t{static_cast<uint8_t>(attachment[static_cast<qsizetype>(i)])} << (8 * i);
+    std::memcpy(&height, &bits, sizeof height);
+    return true;
+}
+
 std::string PathFromBlock(const QByteArray& bytes)
 {
     const QByteArray window = bytes.left(static_cast<qsizetype>(kPathBlockBytes));
@@ -140,6 +152,8 @@ void CompanionMailbox::OnMessage(const QString& name, qint64 wParam, qint64 lPar
     } else if (Is(name, kFromAutoMeasure) || Is(name, kFromFurtherApplication)) {
         m_host.ReinstallDrivers(true);
         handled = true;
+    } else if (Is(name, kAddZIndicator)) {
+        handled = AddZIndicator(attachment);
     } else if (Is(name, kAliveRequest)) {
         // Answered even with no document open: the companion only asks whether the program runs.
         m_bus->Broadcast(QString::fromLatin1(kAliveResponse), 0, 0);
@@ -192,6 +206,20 @@ bool CompanionMailbox::OpenWithCalibration(int unit)
     // The temporary name never enters the list: this becomes the current calibration only.
     calibrations.StoreCalibration(calibration);
     m_host.RefillCalibrationBoxes();
+    return true;
+}
+
+bool CompanionMailbox::AddZIndicator(const QByteArray& attachment)
+{
+    double height = 0;
+    if (!ParseZIndicatorHeight(attachment, height))
+        return false;
+    DocumentRegistry* documents = m_host.Documents();
+    CVistrelDoc* doc = documents ? documents->GetActiveDocument() : nullptr;
+    CVistrelView* view = doc ? doc->GetImageView() : nullptr;
+    if (!view)
+        return false;
+    view->Commands().AddZIndicator(height);
     return true;
 }
 
@@ -310,6 +338,13 @@ bool CompanionMailbox::SendCapturePathToTiling(const std::string& path)
     QByteArray block(static_cast<qsizetype>(kPathBlockBytes), '\0');
     std::memcpy(block.data(), path.data(), path.size());
     return m_bus->SendCopyData(TilingTitle(), kCopyImagePath, block).delivered;
+}
+
+bool CompanionMailbox::SendDibToTiling(const QByteArray& dib)
+{
+    if (!m_bus || dib.isEmpty() || !m_bus->FindWindow(TilingTitle()))
+        return false;
+    return m_bus->SendCopyData(TilingTitle(), kCopyPackedDib, dib).delivered;
 }
 
 void CompanionMailbox::NotifyTilingClosing()

@@ -45,6 +45,9 @@ public:
     // Copy-data 9006 with the path of a captured bitmap in a zeroed 260-byte block; false when the tool's window
     // does not exist, the path does not fit (259 bytes) or the tool did not take it.
     bool SendCapturePathToTiling(const std::string& path);
+    // Copy-data 9001 with a packed DIB (header, palette room, rows as the acquisition host fills them); false when
+    // the tool's window does not exist or the tool did not take it.
+    bool SendDibToTiling(const QByteArray& dib);
     // Copy-data 9000 (12 zero bytes, 10 sent) to the tiling tool when its window exists: the program closes.
     void NotifyTilingClosing();
     // Command 1267: finds the tiling tool's window, else starts the tool (program folder's tiling folder +
@@ -70,6 +73,7 @@ private:
     bool OnTlvCommand(qint64 command, qint64 argument);
     bool OpenWithCalibration(int unit);
     bool NewDocumentFromBitmapFile(const std::string& path);
+    bool AddZIndicator(const QByteArray& attachment);
     bool OpenPathList(const QByteArray& attachment);
     bool OnCopiedDib(const QByteArray& bytes);
     bool OnCopiedPath(const QByteArray& bytes);
@@ -101,6 +105,9 @@ struct TlvHandOver
     std::string path;
 };
 bool ParseTlvHandOver(const std::string& unitsBlock, const std::string& pathWindow, TlvHandOver& handOver);
+
+// The height a "Z Indicator" message carries: exactly 8 bytes, a little-endian double. False for any other size.
+bool ParseZIndicatorHeight(const QByteArray& attachment, double& height);
 
 // A path from a copy-data block: the bytes up to the first NUL, which must lie within the block and within 260
 // bytes. Empty when there is none.

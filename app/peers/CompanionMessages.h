@@ -22,6 +22,10 @@ inline constexpr char kFromFurtherApplication[] = "JVtoVQ_MSG";
 inline constexpr char kAliveRequest[] = "VQ_ALIVE_REQUEST_MSG";
 inline constexpr char kAliveResponse[] = "VQ_ALIVE_RESPONSE_MSG";
 
+// To the active image view: a Z indicator of the height the attachment holds (8 bytes, a little-endian double).
+// The view's own message 10842 carried a pointer to the double, which cannot cross between programs.
+inline constexpr char kAddZIndicator[] = "Z Indicator";
+
 // The pore scanner's messages.
 inline constexpr char kPoreScanShowWindow[] = "PZ PoreScan ShowWindow";
 inline constexpr char kPoreScanOpen[] = "PZ PoreScan Open";

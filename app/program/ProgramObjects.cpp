@@ -67,7 +67,7 @@ ProgramObjects::ProgramObjects(const QStringList& arguments, const std::string& 
       }))),
       m_codec(std::make_unique<CQvImageCodec>()),
       m_messageWindow(std::make_unique<CKPRExtMessageManager>()),
-      m_footSwitch(std::make_unique<CKPRFootSwitch>(std::make_unique<HidFootSwitchTransport>())),
+      m_footSwitch(std::make_unique<CKPRFootSwitch>(std::make_unique<HidFootSwitchDevice>())),
       m_calibrationList(TheCalibrationList()),
       m_calibrations(std::make_unique<CalibrationListFiles>(m_calibrationList)),
       m_environment(AppEnvironment()),

@@ -554,19 +554,41 @@ void CVistrelView::SetLive(bool live)
 
 void CVistrelView::ToggleFullScreen()
 {
+    // Pictures up to this wide fill the screen from their origin, the host switching the screen to suit them; wider
+    // ones get a captionless maximised window.
+    constexpr int kScreenModeWidth = 1024;
+    CMainFrame* frame = MainFrame();
     QWidget* window = this->window();
+    QMdiSubWindow* child = ChildFrame();
     QPushButton* exit = m_dispWnd->ExitButton();
+    IAcquireHost* host = GetVistrelApp() ? GetVistrelApp()->AcquireHost() : nullptr;
     if (!m_fullScreen) {
+        int width = 0;
+        if (host)
+            host->GetWidth(width);
         m_fullScreen = true;
+        m_fullScreenWide = width > kScreenModeWidth;
+        // The frame keeps its bars, panes and placement before anything of it changes.
+        if (frame)
+            frame->EnterFullScreen();
         m_fullScreenGeometry = window->saveGeometry();
-        if (QMdiSubWindow* child = ChildFrame())
+        if (child) {
+            m_childWasMaximized = child->isMaximized();
+            m_childGeometry = child->geometry();
             child->showMaximized();
-        window->showFullScreen();
-        if (IAcquireHost* host = GetVistrelApp() ? GetVistrelApp()->AcquireHost() : nullptr)
-            host->FullScreenMode();
+        }
+        CPoint exitAt(0, 0);
+        if (m_fullScreenWide) {
+            window->setWindowFlag(Qt::FramelessWindowHint, true);
+            window->showMaximized();
+        } else {
+            window->showFullScreen();
+            if (host)
+                host->FullScreenMode();
+            exitAt = m_dispWnd->GetZoomedPoint(CPoint(0, 0));
+        }
         if (exit) {
-            const CPoint origin = m_dispWnd->GetZoomedPoint(CPoint(0, 0));
-            exit->move(std::max(0, origin.x), std::max(0, origin.y));
+            exit->move(std::max(0, exitAt.x), std::max(0, exitAt.y));
             exit->show();
             exit->raise();
         }
@@ -574,10 +596,22 @@ void CVistrelView::ToggleFullScreen()
     }
     if (exit)
         exit->hide();
-    if (IAcquireHost* host = GetVistrelApp() ? GetVistrelApp()->AcquireHost() : nullptr)
+    if (m_fullScreenWide)
+        window->setWindowFlag(Qt::FramelessWindowHint, false);
+    else if (host)
         host->RestoreScrRes();
     window->showNormal();
     window->restoreGeometry(m_fullScreenGeometry);
+    if (frame)
+        frame->LeaveFullScreen();
+    if (child) {
+        if (m_childWasMaximized) {
+            child->showMaximized();
+        } else {
+            child->showNormal();
+            child->setGeometry(m_childGeometry);
+        }
+    }
     m_fullScreen = false;
 }
 
@@ -587,9 +621,10 @@ void CVistrelView::LeaveFullScreen()
         ToggleFullScreen();
 }
 
-void CVistrelView::SetAcquisitionArea(const CRect& /*area*/)
+void CVistrelView::SetAcquisitionArea(const CRect& area)
 {
-    // The acquisition host takes the area once the capture path is connected.
+    if (IAcquireHost* host = GetVistrelApp() ? GetVistrelApp()->AcquireHost() : nullptr)
+        host->SetAOI(area);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

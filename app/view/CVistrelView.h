@@ -147,6 +147,9 @@ private:
     uint64_t m_liveFramesShown = 0;
     bool m_liveFocusSquare = false;  // looked up once per live start, not per frame
     QByteArray m_fullScreenGeometry;  // the main window's, while full screen
+    bool m_fullScreenWide = false;    // the picture was wider than the host's full-screen modes
+    bool m_childWasMaximized = false;
+    QRect m_childGeometry;            // the child frame's, while full screen
     CVistrelDoc* m_document = nullptr;
     CImageDispWnd* m_dispWnd = nullptr;
     std::unique_ptr<CViewCommands> m_commands;

@@ -100,5 +100,16 @@ VISTREL_FUZZ_SEEDS(companion_mailbox)
         Record(input, kMessage, Message(0, 1, 0));
         seeds.push_back(input);
     }
+    {  // a Z indicator on a copied image: the height as 8 bytes, then a short attachment
+        std::vector<uint8_t> input;
+        Record(input, kCopy, Prefixed(0, PackedDib(colour)));
+        const double height = 12.5;
+        std::string bytes(sizeof height, '\0');
+        std::memcpy(bytes.data(), &height, sizeof height);
+        const uint8_t zIndicator = static_cast<uint8_t>(std::size(kMessageNames) - 1);
+        Record(input, kMessage, Message(zIndicator, 0, 0, bytes));
+        Record(input, kMessage, Message(zIndicator, 0, 0, bytes.substr(0, 4)));
+        seeds.push_back(input);
+    }
     return seeds;
 }

@@ -12,7 +12,7 @@
 VISTREL_FUZZ_TARGET(footswitch_reports)
 {
     EnsureFuzzApplication();
-    auto transport = std::make_unique<SimulatedFootSwitchTransport>();
+    auto transport = std::make_unique<SimulatedFootSwitchDevice>();
     int releases = 0;
     for (size_t at = 0; at < size;) {
         const size_t length = std::min<size_t>(data[at], size - at - 1);

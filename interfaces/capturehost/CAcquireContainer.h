@@ -107,6 +107,8 @@ public:
     int RestoreScrRes() { return 1; }
     int SetDisplayWindowPos(const RECT*) { return 1; }
     int SetAOI(const CRect& area);
+    // The area last set (empty until then).
+    CRect GetAOI() const { return m_aoi; }
     int ChangeImageSize() { return 1; }
 
     // 3 while the live display runs, else the driver's own mode (0 with no driver).

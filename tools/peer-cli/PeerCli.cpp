@@ -62,7 +62,7 @@ QString HelpText()
            "\n"
            "Commands:\n"
            "  find IDENTITY                       is a window listening as IDENTITY? prints found or absent\n"
-           "  send PEER NAME [W [L]] [--attach TEXT] [--timeout MS]\n"
+           "  send PEER NAME [W [L]] [--attach TEXT | --attach-double X] [--timeout MS]\n"
            "                                      send message NAME and wait for the answer; prints\n"
            "                                      \"delivered RESULT\" (exit 0) or \"not delivered\" (exit 1)\n"
            "  post PEER NAME [W [L]] [--attach TEXT]\n"
@@ -98,6 +98,7 @@ QString HelpText()
     line(kFromAutoMeasure, "take the capture drivers again");
     line(kFromFurtherApplication, "take the capture drivers again");
     line(kAliveRequest, QStringLiteral("the program broadcasts %1").arg(QLatin1String(kAliveResponse)));
+    line(kAddZIndicator, "add a Z indicator to the active image: the height as --attach-double X");
     out << "\nCopy-data codes the program takes:\n";
     out << "  " << kCopyPackedDib << "   a packed DIB: a new \"" << kTilingImageTitle << "\" document\n";
     out << "  " << kCopyImagePath << "   an image path in a 260-byte block (copy-path)\n";
@@ -296,7 +297,16 @@ int main(int argc, char** argv)
     if (args.Has("--help") || command == QLatin1String("-h") || command == QLatin1String("help"))
         return Help();
     const int timeout = args.Option("--timeout", QString::number(kPeerSendTimeoutMs)).toInt();
-    const QByteArray attachment = args.Option("--attach").toUtf8();
+    QByteArray attachment = args.Option("--attach").toUtf8();
+    if (args.Has("--attach-double")) {
+        // Eight bytes, little-endian, as the program reads a number handed over.
+        const double value = args.Option("--attach-double").toDouble();
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        attachment.clear();
+        for (size_t i = 0; i < sizeof bits; ++i)
+            attachment.append(static_cast<char>(bits >> (8 * i)));
+    }
     LocalPeerBus bus;
 
     if (command == QLatin1String("find")) {

@@ -2,6 +2,9 @@
 // enlargement, the refusals, the live picture with the cross drawn over it, a live view closed while frames
 // arrive, and the capture dialogs.
 #include "capture/CLiveMeasureDlg.h"
+#include "commands/AppCommands.h"
+#include "core/BusInstanceGate.h"
+#include "peers/CompanionMessages.h"
 #include "capture/CaptureDialogs.h"
 #include "commands/CommandStrings.h"
 #include "capture/CaptureHostAdapter.h"
@@ -13,6 +16,7 @@
 #include "document/CVistrelDoc.h"
 #include "document/DocumentRegistry.h"
 #include "frame/CMainFrame.h"
+#include "frame/CommandActions.h"
 #include "frame/CommandIds.h"
 #include "plugins/CPlugInHost.h"
 #include "view/CVistrelView.h"
@@ -26,8 +30,13 @@
 #include "simulated/SimulatedDriver.h"
 #include "strings/Format.h"
 #include "testing/MessageBoxRecorder.h"
+#include "winmsg/LocalPeerBus.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -148,6 +157,7 @@ protected:
         deliver = device.GetProc<SIM_DeliverFunction>("SIM_Deliver");
         queue = device.GetProc<SIM_QueueFunction>("SIM_Queue");
         unplug = device.GetProc<SIM_UnplugFunction>("SIM_Unplug");
+        setHWType = device.GetProc<SIM_SetHWTypeFunction>("SIM_SetHWType");
         setDevice(1, kWidth, kHeight, kBits);
 #ifdef APP_TEST_PLUGIN_DIR
         // A resident test plug-in beside the program, for the documents capture makes to take over.
@@ -217,6 +227,7 @@ protected:
     SIM_DeliverFunction deliver = nullptr;
     SIM_QueueFunction queue = nullptr;
     SIM_UnplugFunction unplug = nullptr;
+    SIM_SetHWTypeFunction setHWType = nullptr;
     std::atomic<bool> feeding{false};
     std::thread feeder;
     ProgramObjects program{{QStringLiteral("Vistrel"), QStringLiteral("--root"), session.root.path()},
@@ -636,3 +647,251 @@ TEST(CaptureDialogsTest, SettingsProposeAFolderAndEnableByTheirSwitches)
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of a file, empty when it cannot be read.
+std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+uint32_t Le32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+#ifdef PEER_CLI
+// peer-cli standing in for the image-tiling tool: it listens under the tool's title and keeps each copy-data block
+// it receives in `folder`.
+class TilingTool
+{
+public:
+    explicit TilingTool(const QString& folder) : m_ready(folder + QStringLiteral("/ready"))
+    {
+        m_process.start(QStringLiteral(PEER_CLI), {QStringLiteral("listen"), QStringLiteral("--as"),
+                                                   QStringLiteral("tiling"), QStringLiteral("--save"), folder,
+                                                   QStringLiteral("--timeout"), QStringLiteral("300000"),
+                                                   QStringLiteral("--ready"), m_ready});
+    }
+    ~TilingTool()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool WaitReady() { return WaitUntil([&] { return QFile::exists(m_ready); }, 30000); }
+    // The copy-data lines so far: "copy-data CODE BYTES SENDER TEXT".
+    QStringList Copies()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        QStringList copies;
+        for (const QString& line : m_output.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("copy-data ")))
+                copies << line;
+        return copies;
+    }
+    bool WaitForCopies(qsizetype count) { return WaitUntil([&] { return Copies().size() >= count; }, 30000); }
+
+private:
+    QString m_ready;
+    QProcess m_process;
+    QString m_output;
+};
+#endif
+
+}  // namespace
+
+TEST_F(CaptureTest, TilingToolTakesCapturesAsBitmapFilesAndStillImagesAsPackedDibs)
+{
+#ifndef PEER_CLI
+    GTEST_SKIP() << "peer-cli is not built";
+#else
+    QTemporaryDir received;
+    TilingTool tiling(received.path());
+    ASSERT_TRUE(tiling.WaitReady());
+    g_nCaptureFileNo = 0;
+    const std::vector<uint8_t> rows = FrameRows(5);
+    Feed({rows}, 5);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_SELECT_DEVICE));
+    CVistrelView* live = app().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
+    const size_t documents = DocumentCount();
+
+    // A bitmap file holding the frame byte for byte: the 14-byte file header, the 40-byte header, the rows.
+    const auto expectCaptureFile = [&](const QString& line, int number) {
+        const QString path = line.section(QLatin1Char(' '), 4);
+        EXPECT_TRUE(path.endsWith(QStringLiteral("/capture%1.bmp").arg(number))) << path.toStdString();
+        EXPECT_EQ(line.section(QLatin1Char(' '), 2, 2), QStringLiteral("260")) << "a 260-byte path block";
+        const std::string bmp = FileBytes(path);
+        ASSERT_EQ(bmp.size(), 54 + rows.size()) << path.toStdString();
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_EQ(Le32(bmp, 2), bmp.size()) << "file size";
+        EXPECT_EQ(Le32(bmp, 10), 54u) << "bits offset: no palette at 24 bits";
+        EXPECT_EQ(Le32(bmp, 14), 40u);
+        EXPECT_EQ(Le32(bmp, 18), uint32_t(kWidth));
+        EXPECT_EQ(Le32(bmp, 22), uint32_t(kHeight));
+        EXPECT_EQ(Le32(bmp, 34), rows.size()) << "image size";
+        EXPECT_EQ(bmp.substr(54), std::string(rows.begin(), rows.end())) << "the frame's rows";
+    };
+
+    // The menu's capture, then the companions' external capture: files numbered on, no document.
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_CAPTURE));
+    ASSERT_TRUE(tiling.WaitForCopies(1));
+    LocalPeerBus companion;
+    EXPECT_TRUE(companion.SendMessage(QString::fromLatin1(kMainWindowClassName),
+                                      QString::fromLatin1(companion::kExternalCapture), 0, 0)
+                    .delivered);
+    ASSERT_TRUE(tiling.WaitForCopies(2));
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(tiling.Copies()[n].section(QLatin1Char(' '), 1, 1), QStringLiteral("9006"));
+        expectCaptureFile(tiling.Copies()[n], n);
+    }
+    EXPECT_EQ(DocumentCount(), documents) << "the tool takes the frames";
+    EXPECT_EQ(app().FindLiveView(), live) << "live video goes on in its view";
+    EXPECT_TRUE(live->GetDocument()->IsLive());
+
+    // A still image of other hardware than type 1: a fresh snapshot as a packed DIB.
+    setHWType(0);
+    ASSERT_EQ(host().AcquireStillImage(), 1);
+    ASSERT_TRUE(tiling.WaitForCopies(3));
+    EXPECT_EQ(tiling.Copies()[2].section(QLatin1Char(' '), 1, 1), QStringLiteral("9001"));
+    const std::string dib = FileBytes(received.filePath(QStringLiteral("copy-9001-2.bin")));
+    ASSERT_EQ(int64_t(dib.size()), CAcquireContainer::FrameBufferSize(kWidth, kHeight, kBits));
+    EXPECT_EQ(Le32(dib, 4), uint32_t(kWidth));
+    EXPECT_EQ(Le32(dib, 8), uint32_t(kHeight));
+    EXPECT_EQ(dib.substr(40, rows.size()), std::string(rows.begin(), rows.end()));
+
+    // Type 1 hardware's own bitmap goes as a file.
+    setHWType(1);
+    ASSERT_EQ(host().AcquireStillImage(), 1);
+    ASSERT_TRUE(tiling.WaitForCopies(4));
+    EXPECT_EQ(tiling.Copies()[3].section(QLatin1Char(' '), 1, 1), QStringLiteral("9006"));
+    expectCaptureFile(tiling.Copies()[3], 2);
+    EXPECT_EQ(g_nCaptureFileNo, 3);
+    EXPECT_EQ(DocumentCount(), documents);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    host().StopOverlay();
+#endif
+}
+
+TEST_F(CaptureTest, LiveImageSwitchesLiveVideoOffAndOnAgainInTheSameView)
+{
+    Feed({UniformRows(50)}, 3);
+    ASSERT_EQ(host().SelectServer(0), 1);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    CVistrelView* live = app().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
+    CommandState state = frame->Router().Query(cmd::ID_ACQ_LIVE);
+    EXPECT_TRUE(state.enabled) << "live video can be switched off";
+    EXPECT_TRUE(state.checked);
+
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    int mode = 0;
+    host().GetCurrentMode(mode);
+    EXPECT_NE(mode, CAcquireContainer::kModeLive);
+    state = frame->Router().Query(cmd::ID_ACQ_LIVE);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_FALSE(state.checked);
+    EXPECT_FALSE(frame->Router().Query(cmd::ID_ACQ_CAPTURE).enabled) << "nothing to capture from";
+
+    // On again: in the same view, no new document.
+    const size_t documents = DocumentCount();
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    EXPECT_EQ(app().FindLiveView(), live);
+    EXPECT_EQ(DocumentCount(), documents);
+    const uint64_t shown = live->LiveFramesShown();
+    EXPECT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > shown + 1; })) << "frames come again";
+    EXPECT_TRUE(frame->Router().Query(cmd::ID_ACQ_LIVE).checked);
+
+    // Live measurement has the camera: live image is not offered then.
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_LIVE_MEASURE_WINDOW));
+    QPointer<CLiveMeasureDlg> window = frame->findChild<CLiveMeasureDlg*>(QStringLiteral("186"));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(frame->Router().Query(cmd::ID_ACQ_LIVE).enabled);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+    host().StopOverlay();
+}
+
+TEST_F(CaptureTest, LiveMeasureWindowSitsBesideLiveImageInTheAcquisitionMenu)
+{
+    QMenu* acquisition = frame->MainMenu(3);
+    ASSERT_NE(acquisition, nullptr);
+    const QList<QAction*> actions = acquisition->actions();
+    const qsizetype live = actions.indexOf(frame->Actions().Action(cmd::ID_ACQ_LIVE));
+    ASSERT_GE(live, 0);
+    ASSERT_LT(live + 1, actions.size());
+    EXPECT_EQ(actions[live + 1], frame->Actions().Action(cmd::ID_LIVE_MEASURE_WINDOW));
+    EXPECT_TRUE(frame->Router().Query(cmd::ID_LIVE_MEASURE_WINDOW).enabled);
+}
+
+TEST_F(CaptureTest, FullScreenHidesTheBarsAndTakesTheScreenByThePicturesWidth)
+{
+    frame->show();
+    for (const int width : {kWidth, 1025}) {
+        SCOPED_TRACE(width);
+        setDevice(1, width, kHeight, kBits);
+        ASSERT_EQ(host().SelectServer(0), 1);
+        const size_t stride = size_t((width * kBits + 31) / 32 * 4);
+        Feed({std::vector<uint8_t>(stride * kHeight, 70)}, 5);
+        ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+        CVistrelView* live = app().FindLiveView();
+        ASSERT_NE(live, nullptr);
+        EXPECT_FALSE(frame->Router().Query(cmd::ID_ACQ_FULL_SCREEN).enabled) << "never offered";
+
+        // The command runs when it arrives by message.
+        app().Commands().OnFullScreen();
+        EXPECT_TRUE(live->IsFullScreen());
+        EXPECT_TRUE(frame->IsFullScreenLayout()) << "bars and panes put away through the frame";
+        EXPECT_FALSE(frame->menuBar()->isVisible());
+        EXPECT_EQ(frame->isFullScreen(), width <= 1024) << "a narrow picture fills the screen";
+        EXPECT_EQ(frame->windowFlags().testFlag(Qt::FramelessWindowHint), width > 1024)
+            << "a wide one gets a captionless window";
+
+        app().Commands().OnFullScreen();
+        EXPECT_FALSE(live->IsFullScreen());
+        EXPECT_FALSE(frame->IsFullScreenLayout());
+        EXPECT_TRUE(frame->menuBar()->isVisible());
+        EXPECT_FALSE(frame->isFullScreen());
+        EXPECT_FALSE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+        StopFeeding();
+        host().StopOverlay();
+        program.Documents().CloseDocument(live->GetDocument());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CaptureTest, CompanionsHandTheDriversBackOnlyWhenNoneIsSelected)
+{
+    Feed({UniformRows(20)}, 3);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_SELECT_DEVICE));
+    ASSERT_NE(app().FindLiveView(), nullptr);
+    LocalPeerBus companion;
+    for (const char* message : {companion::kFromAutoMeasure, companion::kFromFurtherApplication}) {
+        const PeerReply reply = companion.SendMessage(QString::fromLatin1(kMainWindowClassName),
+                                                      QString::fromLatin1(message), 0, 0);
+        EXPECT_TRUE(reply.delivered) << message;
+        EXPECT_EQ(host().IsSelected(), 1) << message << ": the chosen camera stays";
+        int mode = 0;
+        host().GetCurrentMode(mode);
+        EXPECT_EQ(mode, CAcquireContainer::kModeLive) << message << ": live video goes on";
+    }
+    host().StopOverlay();
+}
+
+TEST_F(CaptureTest, TheAcquisitionAreaOfARegionReachesTheHost)
+{
+    CVistrelDoc* doc = app().NewDocument("Area");
+    CQvImage image;
+    image.Create(QV_RGB24, 40, 30, 0);
+    doc->SetImage("Area", &image);
+    ASSERT_NE(doc->GetImageView(), nullptr);
+    doc->GetImageView()->SetAcquisitionArea(CRect(3, 4, 21, 17));
+    EXPECT_EQ(host().GetAOI(), CRect(3, 4, 21, 17));
+}

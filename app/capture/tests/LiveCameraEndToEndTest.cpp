@@ -1,23 +1,27 @@
 // What a new user gets without hardware: the program folder as built (its camera drivers in
 // components/Acquisition/, its resizing module among the plug-ins), the simulated camera the program starts with.
 // Choosing the device shows moving live video with the grid, the centre cross and the focus square drawn over it;
-// a capture keeps the frame in a document titled after the calibration. The main window is written as a picture
-// into the build tree for a person to look at.
+// a capture keeps the frame in a document titled after the calibration; the video recorder records the live video
+// into a file that plays back. The main window is written as a picture into the build tree for a person to look at.
 #include "capture/ImageCapture.h"
 #include "capture/tests/BuiltProgram.h"
 #include "capture/tests/EventLoopWait.h"
 #include "commands/AppCommands.h"
+#include "commands/CommandStrings.h"
 #include "commands/CompanionServices.h"
 #include "program/ProgramObjects.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "core/VistrelIni.h"
 #include "document/CVistrelDoc.h"
+#include "document/DocumentRegistry.h"
 #include "frame/CMainFrame.h"
 #include "frame/CommandIds.h"
 #include "view/CImageDispWnd.h"
 #include "view/CVistrelView.h"
 
 #include "calibkeeper/CCalibKeeper.h"
+#include "cliprecorder/CClipRecorderManager.h"
+#include "cliprecorder/CVideoRecorderWnd.h"
 #include "core/CCalibrationList.h"
 #include "module/CModule.h"
 #include "profile/Registry.h"
@@ -29,8 +33,12 @@
 #include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -212,6 +220,122 @@ TEST_F(LiveCameraEndToEndTest, SimulatedCameraShowsMovingDecoratedVideoAndCaptur
     const uint64_t nextSeen = next->LiveFramesShown();
     EXPECT_TRUE(WaitUntil([&] { return next->LiveFramesShown() > nextSeen + 1; }, kVideoWaitMs))
         << "live video goes on";
+}
+
+
+// What a video file plays back: its frames and their size, and whether it played to its end.
+struct ClipContents
+{
+    int frames = 0;
+    int width = 0;
+    int height = 0;
+    bool whole = false;
+};
+
+ClipContents PlayBack(const std::string& path)
+{
+    ClipContents clip;
+    gst_init(nullptr, nullptr);
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        "filesrc name=file ! avidemux ! jpegdec ! videoconvert ! video/x-raw,format=BGR ! appsink name=sink sync=false",
+        &error);
+    if (error) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return clip;
+    }
+    GstElement* file = gst_bin_get_by_name(GST_BIN(pipeline), "file");
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    g_object_set(file, "location", path.c_str(), nullptr);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 30 * GST_SECOND)) {
+        if (clip.frames++ == 0) {
+            const GstStructure* format = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+            gst_structure_get_int(format, "width", &clip.width);
+            gst_structure_get_int(format, "height", &clip.height);
+        }
+        gst_sample_unref(sample);
+    }
+    clip.whole = gst_app_sink_is_eos(GST_APP_SINK(sink));
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(file);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return clip;
+}
+
+TEST_F(LiveCameraEndToEndTest, VideoRecorderRecordsTheLiveVideoIntoAFileThatPlaysBack)
+{
+    EXPECT_TRUE(frame->Router().Query(cmd::ID_ACQ_VIDEO_RECORDER).enabled) << "always offered";
+    SelectDevice(*frame, QStringLiteral("Camix-Sim"));
+    IAcquireHost& host = program->AcquireHost();
+    ASSERT_EQ(host.IsSelected(), 1);
+    int width = 0, height = 0;
+    host.GetWidth(width);
+    host.GetHeight(height);
+    CVistrelView* live = program->App().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }, kVideoWaitMs));
+
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_VIDEO_RECORDER));
+    CVideoRecorderWnd* recorder = GetClipRecorderManager()->Window();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->windowTitle(), QStringLiteral("Video Recorder"));
+    EXPECT_TRUE(recorder->isVisible());
+
+    // The device is the recorder's: choosing it, capturing, live measurement and its settings say so and stop.
+    CAppCommands& commands = program->App().Commands();
+    const size_t documents = program->Documents().Documents().size();
+    for (void (CAppCommands::*command)() : {&CAppCommands::OnSelectDevice, &CAppCommands::OnImageCapture,
+                                           &CAppCommands::OnLiveMeasure, &CAppCommands::OnDeviceSettings}) {
+        testing_support::MessageBoxes().Reset();
+        (commands.*command)();
+        ASSERT_EQ(testing_support::MessageBoxes().Boxes().size(), 1u);
+        EXPECT_EQ(testing_support::MessageBoxes().Boxes()[0].text, AppCommandString(appstr::IDS_VIDEO_RECORDER_RUNNING));
+    }
+    testing_support::MessageBoxes().Reset();
+    EXPECT_EQ(program->Documents().Documents().size(), documents);
+    EXPECT_EQ(program->App().FindLiveView(), live);
+
+    // Three seconds of the camera into a file the user names; the live view goes on showing the video meanwhile.
+    QTemporaryDir videos;
+    const std::string path = videos.filePath(QStringLiteral("ball.avi")).toStdString();
+    testing_support::MessageBoxes().QueueFile(path);
+    recorder->findChild<QPushButton*>(QStringLiteral("recordButton"))->click();
+    ASSERT_TRUE(recorder->IsRecording());
+    ASSERT_EQ(testing_support::MessageBoxes().FileDialogs().size(), 1u);
+    EXPECT_TRUE(testing_support::MessageBoxes().FileDialogs()[0].overwritePrompt) << "asks before replacing";
+    const uint64_t shownBefore = live->LiveFramesShown();
+    QElapsedTimer recording;
+    recording.start();
+    ASSERT_TRUE(WaitUntil([&] { return recording.elapsed() >= 3000; }, 60000));
+    EXPECT_GT(live->LiveFramesShown(), shownBefore);
+    recorder->findChild<QPushButton*>(QStringLiteral("stopButton"))->click();
+    EXPECT_FALSE(recorder->IsRecording());
+    const int written = recorder->FramesWritten();
+    EXPECT_GT(written, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder->findChild<QLabel*>(QStringLiteral("frameCounter"))->text().contains(QString::number(written)));
+    EXPECT_TRUE(testing_support::MessageBoxes().Boxes().empty());
+
+    const ClipContents clip = PlayBack(path);
+    EXPECT_TRUE(clip.whole);
+    EXPECT_EQ(clip.frames, written);
+    EXPECT_EQ(clip.width, width);
+    EXPECT_EQ(clip.height, height);
+
+    // What the user sees, for a person to look at.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(recorder->grab().save(folder + QStringLiteral("/video-recorder.png")));
+
+    // Closed: the device is the program's again and the live view gets the frames.
+    recorder->close();
+    ASSERT_TRUE(WaitUntil([] { return !GetClipRecorderManager()->IsRunning(); }, kVideoWaitMs));
+    EXPECT_TRUE(frame->Router().Query(cmd::ID_ACQ_CAPTURE).enabled);
+    const uint64_t shownAfter = live->LiveFramesShown();
+    EXPECT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > shownAfter + 1; }, kVideoWaitMs));
 }
 
 }  // namespace

@@ -245,7 +245,8 @@ TEST_F(AppCommandsTest, CommandsAreEnabledAsTheProgramsStateAllows)
         {ID_RETICLE_GENERATOR, false, false, false},
         {32880, false, false, false},
         {ID_RETICLE_LOAD, false, false, false},
-        // No driver is selected: only choosing one is offered; live measurement and full screen never are.
+        // No driver is selected: only choosing one and the video recorder are offered; live measurement and full
+        // screen never are.
         {ID_ACQ_SELECT_DEVICE, true, true, true},
         {ID_ACQ_CAPTURE, false, false, false},
         {ID_ACQ_MULTI_CAPTURE, false, false, false},
@@ -254,7 +255,8 @@ TEST_F(AppCommandsTest, CommandsAreEnabledAsTheProgramsStateAllows)
         {ID_ACQ_CROSS_LINE, false, false, false},
         {ID_ACQ_LIVE_MEASURE, false, false, false},
         {ID_ACQ_FULL_SCREEN, false, false, false},
-        {ID_ACQ_VIDEO_RECORDER, false, false, false},
+        // The video recorder opens without a camera; it says so when asked to record.
+        {ID_ACQ_VIDEO_RECORDER, true, true, true},
         {ID_ACQ_DEVICE_SETTINGS, false, false, false},
         // The program plugs its dialogs in; they open with or without a document.
         {ID_CALIBRATION_MANAGER, true, true, true},

@@ -47,7 +47,7 @@ bool RunUntil(const std::function<bool()>& done, int deadlineMs = 20000)
 // A foot switch on the simulated pedal whose presses reach the message window, which counts its captures.
 struct Pedal
 {
-    SimulatedFootSwitchTransport* transport = nullptr;
+    SimulatedFootSwitchDevice* device = nullptr;
     std::unique_ptr<CKPRFootSwitch> footSwitch;
     CKPRExtMessageManager window;
     int captures = 0;
@@ -56,9 +56,9 @@ struct Pedal
 
     explicit Pedal(std::vector<uint8_t> script)
     {
-        auto sim = std::make_unique<SimulatedFootSwitchTransport>();
+        auto sim = std::make_unique<SimulatedFootSwitchDevice>();
         sim->script = std::move(script);
-        transport = sim.get();
+        device = sim.get();
         footSwitch = std::make_unique<CKPRFootSwitch>(std::move(sim));
         footSwitch->SetBeepFunction([this](DWORD hz, DWORD ms) {
             EXPECT_EQ(hz, 2000u);
@@ -87,7 +87,7 @@ TEST(FootSwitch, OnePressHeldOrNotTriggersOneCapture)
     Pedal pedal({kNone, kPress, kPress, kPress, kRelease, kNone, kPress});
     ASSERT_TRUE(pedal.Start());
     EXPECT_TRUE(pedal.footSwitch->IsPolling());
-    EXPECT_EQ(pedal.transport->openedPath, "sim:footswitch0");
+    EXPECT_EQ(pedal.device->openedPath, "sim:footswitch0");
     for (int i = 0; i < 7; ++i)
         pedal.footSwitch->Poll();
     EXPECT_EQ(pedal.captures, 2);
@@ -105,18 +105,18 @@ TEST(FootSwitch, OnePressHeldOrNotTriggersOneCapture)
 TEST(FootSwitch, OpeningFindsTheFirstSwitchOrStaysQuiet)
 {
     Pedal several({});
-    several.transport->devices = {"sim:a", "sim:b"};
+    several.device->devices = {"sim:a", "sim:b"};
     ASSERT_TRUE(several.Start());
-    EXPECT_EQ(several.transport->openedPath, "sim:a");
+    EXPECT_EQ(several.device->openedPath, "sim:a");
 
     Pedal none({kPress});
-    none.transport->devices.clear();
+    none.device->devices.clear();
     EXPECT_FALSE(none.Start());
     EXPECT_FALSE(none.footSwitch->IsPolling());
     EXPECT_TRUE(testing_support::MessageBoxes().Boxes().empty());
 
     Pedal refused({kPress});
-    refused.transport->failOpen = true;
+    refused.device->failOpen = true;
     EXPECT_FALSE(refused.Start());
     EXPECT_FALSE(refused.footSwitch->IsPolling());
     ASSERT_EQ(testing_support::MessageBoxes().Boxes().size(), 1u);
@@ -125,7 +125,7 @@ TEST(FootSwitch, OpeningFindsTheFirstSwitchOrStaysQuiet)
 }
 
 // The failure box runs an event loop of its own, as a real box does; the timer must not stack more boxes meanwhile.
-TEST(FootSwitch, TransportFailureShowsOneMessageStopsPollingAndCloses)
+TEST(FootSwitch, DeviceFailureShowsOneMessageStopsPollingAndCloses)
 {
     std::vector<MessageBoxRequest> boxes;
     Pedal pedal({kNone, kNone});
@@ -136,7 +136,7 @@ TEST(FootSwitch, TransportFailureShowsOneMessageStopsPollingAndCloses)
             TickIfRunning(*pedal.footSwitch);
         return IDOK;
     });
-    pedal.transport->failFrom = 2;
+    pedal.device->failFrom = 2;
     ASSERT_TRUE(pedal.Start());
     EXPECT_TRUE(RunUntil([&] { return !boxes.empty() && !pedal.footSwitch->IsPolling(); }));
     // A few more would-be ticks: nothing further may happen.
@@ -149,9 +149,9 @@ TEST(FootSwitch, TransportFailureShowsOneMessageStopsPollingAndCloses)
     EXPECT_EQ(boxes[0].type & MB_ICONERROR, MB_ICONERROR);
     EXPECT_FALSE(pedal.footSwitch->IsPolling());
     EXPECT_FALSE(pedal.footSwitch->IsOpened());
-    EXPECT_FALSE(pedal.transport->IsOpen());
-    EXPECT_EQ(pedal.transport->closes, 1);
-    EXPECT_EQ(pedal.transport->exchanges, 3);
+    EXPECT_FALSE(pedal.device->IsOpen());
+    EXPECT_EQ(pedal.device->closes, 1);
+    EXPECT_EQ(pedal.device->exchanges, 3);
     EXPECT_EQ(pedal.captures, 0);
 }
 
@@ -165,7 +165,7 @@ TEST(FootSwitch, CaptureWithModalDialogIsNotReentered)
         ++depth;
         deepest = std::max(deepest, depth);
         if (pedal.captures == 1) {
-            const int before = pedal.transport->exchanges;
+            const int before = pedal.device->exchanges;
             testing_support::MessageBoxes().QueueModal([&pedal](QDialog& dialog) {
                 for (int i = 0; i < 3; ++i) {
                     QTest::qWait(150);
@@ -175,13 +175,13 @@ TEST(FootSwitch, CaptureWithModalDialogIsNotReentered)
             });
             QDialog dialog;
             RunModal(dialog);
-            exchangesDuringDialog = pedal.transport->exchanges - before;
+            exchangesDuringDialog = pedal.device->exchanges - before;
         }
         --depth;
     };
     ASSERT_TRUE(pedal.Start());
     // Until the whole script has been read and the last capture has returned.
-    EXPECT_TRUE(RunUntil([&] { return pedal.transport->exchanges >= 7 && depth == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return pedal.device->exchanges >= 7 && depth == 0; }));
 
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(exchangesDuringDialog, 0);

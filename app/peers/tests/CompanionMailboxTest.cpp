@@ -11,6 +11,9 @@
 #include "document/DocumentRegistry.h"
 #include "document/DocumentStrings.h"
 #include "frame/CMainFrame.h"
+#include "gobjects/CQvGObject.h"
+#include "gobjects/CQvGObjectContainer.h"
+#include "qvimage/CQvImage.h"
 #include "profile/CAppProfile.h"
 #include "profile/Registry.h"
 #include "qvcodec/CQvImageCodec.h"
@@ -510,6 +513,39 @@ TEST_F(CompanionMailboxTest, CopiedDibsAndPathsBecomeModifiedDocuments)
     // The fit-to-window setting (on by default) fits the new views.
     ASSERT_NE(registry->Documents().back()->GetImageView(), nullptr);
     EXPECT_TRUE(registry->Documents().back()->GetImageView()->IsZoomFit());
+}
+
+TEST_F(CompanionMailboxTest, ZIndicatorMessageAddsTheIndicatorToTheActiveImage)
+{
+    const auto doubleBytes = [](double value) {
+        QByteArray bytes;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i)
+            bytes.append(static_cast<char>(bits >> (8 * i)));
+        return bytes;
+    };
+    EXPECT_EQ(Send(kAddZIndicator, 0, 0, doubleBytes(5.0)).result, 0) << "no image open";
+    CVistrelDoc* doc = registry->NewDocument("Z");
+    CQvImage image;
+    image.Create(QV_RGB24, 40, 30, 0);
+    doc->SetImage("Z", &image);
+    ASSERT_EQ(registry->GetActiveDocument(), doc);
+    const auto indicators = [doc] {
+        std::vector<double> heights;
+        for (const CQvGObject* object : doc->GetGObjectContainer().GetMainObjList())
+            if (object->GetObjShape() == SHAPE_Z_INDICATOR)
+                heights.push_back(object->GetPoint()[0].x);
+        return heights;
+    };
+    // Only a whole double is a height: a shorter or longer attachment is refused.
+    for (const QByteArray& bad : {QByteArray(), doubleBytes(5.0).left(4), doubleBytes(5.0) + '\0'})
+        EXPECT_EQ(Send(kAddZIndicator, 0, 0, bad).result, 0) << bad.size() << " bytes";
+    EXPECT_TRUE(indicators().empty());
+
+    EXPECT_EQ(Send(kAddZIndicator, 0, 0, doubleBytes(-12.75)).result, 1);
+    EXPECT_EQ(indicators(), std::vector<double>{-12.0});
+    EXPECT_EQ(doc->GetGObjectContainer().GetCreatingObject(), nullptr) << "nothing is left being drawn";
 }
 
 TEST_F(CompanionMailboxTest, MalformedCopyDataIsRefusedAndChangesNothing)

@@ -1,4 +1,4 @@
-#include "panels/FootSwitchTransport.h"
+#include "panels/CFootSwitchDevice.h"
 
 #include "resources/StringTable.h"
 
@@ -24,7 +24,7 @@ constexpr uint32_t IDS_NO_HID_LIBRARY = 8316;
 constexpr uint32_t IDS_STOPPED_ANSWERING = 8317;
 constexpr uint32_t IDS_NO_SUPPORT = 8318;
 
-const StringTableRegistrar kTransportStrings(kModule, {
+const StringTableRegistrar kDeviceStrings(kModule, {
     {IDS_ALREADY_OPEN, "The device is already open.", "장치가 이미 열려 있습니다."},
     {IDS_NO_HID_LIBRARY, "The HID library could not start.", "HID 라이브러리를 시작할 수 없습니다."},
     {IDS_STOPPED_ANSWERING, "The foot switch stopped answering.", "풋 스위치가 응답하지 않습니다."},
@@ -95,9 +95,9 @@ std::string HidText(hid_device* device, const char* fallback)
 
 }  // namespace
 
-HidFootSwitchTransport::HidFootSwitchTransport() = default;
+HidFootSwitchDevice::HidFootSwitchDevice() = default;
 
-HidFootSwitchTransport::~HidFootSwitchTransport()
+HidFootSwitchDevice::~HidFootSwitchDevice()
 {
     std::string ignored;
     Close(ignored);
@@ -105,7 +105,7 @@ HidFootSwitchTransport::~HidFootSwitchTransport()
         hid_exit();
 }
 
-std::vector<std::string> HidFootSwitchTransport::Enumerate()
+std::vector<std::string> HidFootSwitchDevice::Enumerate()
 {
     std::vector<std::string> paths;
     if (!m_initialised) {
@@ -127,7 +127,7 @@ std::vector<std::string> HidFootSwitchTransport::Enumerate()
     return paths;
 }
 
-bool HidFootSwitchTransport::Open(const std::string& path, std::string& error)
+bool HidFootSwitchDevice::Open(const std::string& path, std::string& error)
 {
     if (m_device) {
         error = LoadString(kModule, IDS_ALREADY_OPEN);
@@ -147,7 +147,7 @@ bool HidFootSwitchTransport::Open(const std::string& path, std::string& error)
     return true;
 }
 
-bool HidFootSwitchTransport::Transact(uint8_t (&buffer)[8], std::string& error)
+bool HidFootSwitchDevice::Transact(uint8_t (&buffer)[8], std::string& error)
 {
     auto* device = static_cast<hid_device*>(m_device);
     if (!device) {
@@ -165,7 +165,7 @@ bool HidFootSwitchTransport::Transact(uint8_t (&buffer)[8], std::string& error)
     return true;
 }
 
-bool HidFootSwitchTransport::Close(std::string&)
+bool HidFootSwitchDevice::Close(std::string&)
 {
     if (m_device)
         hid_close(static_cast<hid_device*>(m_device));
@@ -175,19 +175,19 @@ bool HidFootSwitchTransport::Close(std::string&)
 
 #else  // built without the HID library: no switch is ever found
 
-HidFootSwitchTransport::HidFootSwitchTransport() = default;
-HidFootSwitchTransport::~HidFootSwitchTransport() = default;
-std::vector<std::string> HidFootSwitchTransport::Enumerate() { return {}; }
-bool HidFootSwitchTransport::Open(const std::string&, std::string& error)
+HidFootSwitchDevice::HidFootSwitchDevice() = default;
+HidFootSwitchDevice::~HidFootSwitchDevice() = default;
+std::vector<std::string> HidFootSwitchDevice::Enumerate() { return {}; }
+bool HidFootSwitchDevice::Open(const std::string&, std::string& error)
 {
     error = LoadString(kModule, IDS_NO_SUPPORT);
     return false;
 }
-bool HidFootSwitchTransport::Transact(uint8_t (&)[8], std::string& error)
+bool HidFootSwitchDevice::Transact(uint8_t (&)[8], std::string& error)
 {
     error = LoadString(kModule, IDS_NOT_OPEN);
     return false;
 }
-bool HidFootSwitchTransport::Close(std::string&) { return true; }
+bool HidFootSwitchDevice::Close(std::string&) { return true; }
 
 #endif

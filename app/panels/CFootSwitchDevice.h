@@ -9,10 +9,10 @@
 
 constexpr uint8_t kFootSwitchNoReport = 0x08;
 
-class IFootSwitchTransport
+class CFootSwitchDevice
 {
 public:
-    virtual ~IFootSwitchTransport() = default;
+    virtual ~CFootSwitchDevice() = default;
     // The device paths of the switches present, in the order the system lists them.
     virtual std::vector<std::string> Enumerate() = 0;
     virtual bool Open(const std::string& path, std::string& error) = 0;
@@ -23,9 +23,9 @@ public:
     virtual bool Close(std::string& error) = 0;
 };
 
-// A transport that plays a script of answers, for tests and demonstrations: each exchange answers the next byte 0
+// A device that plays a script of answers, for tests and demonstrations: each exchange answers the next byte 0
 // of the script (no report once it runs out), and a failure can be set up for a given exchange.
-class SimulatedFootSwitchTransport : public IFootSwitchTransport
+class SimulatedFootSwitchDevice : public CFootSwitchDevice
 {
 public:
     std::vector<std::string> devices{"sim:footswitch0"};
@@ -54,11 +54,11 @@ private:
 // built-in list of common single-pedal switches, or VISTREL_FOOTSWITCH_ID="vvvv:pppp" in hex); each input report it
 // sends becomes one answer: pressed while any byte of it is non-zero, released when all are zero.
 // Access needs the udev rule shipped with the program.
-class HidFootSwitchTransport : public IFootSwitchTransport
+class HidFootSwitchDevice : public CFootSwitchDevice
 {
 public:
-    HidFootSwitchTransport();
-    ~HidFootSwitchTransport() override;
+    HidFootSwitchDevice();
+    ~HidFootSwitchDevice() override;
 
     std::vector<std::string> Enumerate() override;
     bool Open(const std::string& path, std::string& error) override;

@@ -1,6 +1,6 @@
-#include "panels/FootSwitchTransport.h"
+#include "panels/CFootSwitchDevice.h"
 
-bool SimulatedFootSwitchTransport::Open(const std::string& path, std::string& error)
+bool SimulatedFootSwitchDevice::Open(const std::string& path, std::string& error)
 {
     if (failOpen) {
         error = "Permission denied";
@@ -11,7 +11,7 @@ bool SimulatedFootSwitchTransport::Open(const std::string& path, std::string& er
     return true;
 }
 
-bool SimulatedFootSwitchTransport::Transact(uint8_t (&buffer)[8], std::string& error)
+bool SimulatedFootSwitchDevice::Transact(uint8_t (&buffer)[8], std::string& error)
 {
     const int index = exchanges++;
     if (!m_open) {
@@ -27,7 +27,7 @@ bool SimulatedFootSwitchTransport::Transact(uint8_t (&buffer)[8], std::string& e
     return true;
 }
 
-bool SimulatedFootSwitchTransport::Close(std::string&)
+bool SimulatedFootSwitchDevice::Close(std::string&)
 {
     ++closes;
     m_open = false;
