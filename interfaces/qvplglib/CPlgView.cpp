@@ -86,3 +86,38 @@ void CPlgView::Destroy()
     if (m_calls.destroyView)
         m_calls.destroyView(this);
 }
+
+namespace {
+
+struct TitleCalls
+{
+    std::function<std::string(QWidget*)> get;
+    std::function<void(QWidget*, const std::string&)> set;
+};
+
+TitleCalls& TheTitleCalls()
+{
+    static TitleCalls calls;
+    return calls;
+}
+
+}  // namespace
+
+void CPlgView::SetTitleCalls(std::function<std::string(QWidget* viewWindow)> get,
+                             std::function<void(QWidget* viewWindow, const std::string& title)> set)
+{
+    TheTitleCalls() = TitleCalls{std::move(get), std::move(set)};
+}
+
+std::string CPlgView::GetTitle() const
+{
+    const auto get = TheTitleCalls().get;
+    return get && m_host.viewWindow ? get(m_host.viewWindow) : std::string();
+}
+
+void CPlgView::SetTitle(const std::string& title)
+{
+    const auto set = TheTitleCalls().set;
+    if (set && m_host.viewWindow)
+        set(m_host.viewWindow, title);
+}

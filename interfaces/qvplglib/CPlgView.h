@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <string>
 
 class CCalibKeeper;
 class CPlgView;
@@ -121,6 +122,14 @@ public:
     CPoint ClientToImage(CPoint point, int reserved = 0) const;
     // The document's calibration, as the original interface names it.
     CCalibKeeper* GetCalibKeeper() const { return m_host.calibration; }
+    // The title of the view's document, as the window messages 0x5F5 (set) and 0x5F6 (get) of the display window
+    // give it: "" and nothing set before the view is attached or without a host that can tell.
+    std::string GetTitle() const;
+    void SetTitle(const std::string& title);
+    // The host's side of GetTitle and SetTitle, one pair for the process (the plug-in host installs it; empty
+    // functions withdraw it).
+    static void SetTitleCalls(std::function<std::string(QWidget* viewWindow)> get,
+                              std::function<void(QWidget* viewWindow, const std::string& title)> set);
     // Asks the host to detach this view from its document: OnClose runs, then the host deletes the view, so the
     // caller must not touch it afterwards. Nothing without a host.
     void Destroy();

@@ -32,6 +32,11 @@ class CQvImage;
 
 #define PLG_EXPORT extern "C" __attribute__((visibility("default")))
 
+// What a view's Run may answer besides 0 (nothing done) and 1 (done): done, and what it made is to be taken as it
+// is, without asking the user about it (the automatic calibration's keep flag). Only an extension module that the
+// program runs by its file name answers it.
+constexpr int kPlgRunDoneKeep = 2;
+
 // The exports' names as the host looks them up.
 constexpr const char kPlgConnectName[] = "PlgConnect";
 constexpr const char kExtPlgConnectName[] = "ExtPlgConnect";

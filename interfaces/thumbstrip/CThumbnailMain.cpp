@@ -137,6 +137,12 @@ int CThumbnailMain::AddImage(const std::string& name, const QImage& image, int w
     return 1;
 }
 
+QImage CThumbnailMain::GetTilePicture(const std::string& name) const
+{
+    const QListWidgetItem* item = Find(name);
+    return item ? item->icon().pixmap(m_box).toImage() : QImage();
+}
+
 int CThumbnailMain::ReplaceImage(const std::string& oldName, const std::string& newName, int)
 {
     QListWidgetItem* item = Find(oldName);

@@ -82,6 +82,8 @@ public:
     int RemoveImage(const std::string& name, int flags);
     // 1 when a tile bears that name.
     int IsCurrentImage(const std::string& name, int flags) const;
+    // The picture the tile `name` shows (the tile's size, the picture centred on it); null without such a tile.
+    QImage GetTilePicture(const std::string& name) const;
 
     // ---- selection
     int GetSelectedCount() const;

@@ -18,6 +18,10 @@ program="$prefix/lib/Vistrel"
 for library in libFiguron.so libLatticer.so libQvImage.so libQvCodec.so libFramePool.so libCalibKeeper.so; do
   [ -f "$program/$library" ] || fail "no $library in the program folder"
 done
+# The user's guide that Help opens lies beside the program, in both languages.
+for guide in Vistrel.pdf Vistrel.ko.pdf; do
+  [ -f "$program/$guide" ] || fail "no user's guide $guide beside the program"
+done
 # Run-time modules (drivers, plug-ins) keep their place below components/, where the program looks for them.
 for module in $(cd "$build/Vistrel" && find components -name '*.so' 2>/dev/null); do
   [ -f "$program/$module" ] || fail "module $module is not installed at its place"

@@ -1,6 +1,8 @@
 // An extension module for the tests: ExtPlgConnect registers two run-once entries (indexes 0 and 1) and a resident
 // one (index 2). A view's Run answers 1 on a non-empty image and 0 on an empty one, unless the test installed a run
-// hook, which then decides (and may call back into the host while the view runs).
+// hook, which then decides (and may call back into the host while the view runs). An event hook, when installed,
+// hears what the host tells the views besides input: the image changed, the window's close, destroy, system
+// character, place, move and focus.
 #include "framepool/CQvFramePool.h"
 #include "qvimage/CQvImage.h"
 #include "qvplglib/CPlgApplication.h"
@@ -13,6 +15,15 @@ using RunHook = int (*)(void* context, CPlgView* view, int index);
 RunHook g_hook = nullptr;
 void* g_hookContext = nullptr;
 int g_connects = 0;
+using EventHook = void (*)(void* context, CPlgView* view, const char* event, int a, int b);
+EventHook g_eventHook = nullptr;
+void* g_eventContext = nullptr;
+
+void Tell(CPlgView* view, const char* event, int a = 0, int b = 0)
+{
+    if (g_eventHook)
+        g_eventHook(g_eventContext, view, event, a, b);
+}
 
 class CExtensionView : public CPlgView
 {
@@ -26,6 +37,22 @@ public:
         const CQvImage& image = GetFramePool()->GetImage();
         return image.GetWidth() == 0 || image.GetHeight() == 0 ? 0 : 1;
     }
+
+    void OnUpdatedImage() override { Tell(this, "UpdatedImage"); }
+    void OnClose() override { Tell(this, "Close"); }
+    void OnDestroy() override { Tell(this, "Destroy"); }
+    void OnSysChar(UINT character, UINT, UINT) override { Tell(this, "SysChar", static_cast<int>(character)); }
+    void OnWindowPosChanging(WINDOWPOS* position) override
+    {
+        Tell(this, "WindowPosChanging", position->cx, position->cy);
+    }
+    void OnWindowPosChanged(WINDOWPOS* position) override
+    {
+        Tell(this, "WindowPosChanged", position->cx, position->cy);
+    }
+    void OnMove(int x, int y) override { Tell(this, "Move", x, y); }
+    void OnSetFocus(QWidget*) override { Tell(this, "SetFocus"); }
+    void OnKillFocus(QWidget*) override { Tell(this, "KillFocus"); }
 
 private:
     int m_index;
@@ -60,6 +87,12 @@ PLG_EXPORT void TestExtSetRunHook(RunHook hook, void* context)
 {
     g_hook = hook;
     g_hookContext = context;
+}
+
+PLG_EXPORT void TestExtSetEventHook(EventHook hook, void* context)
+{
+    g_eventHook = hook;
+    g_eventContext = context;
 }
 
 PLG_EXPORT int TestExtConnectCount()
