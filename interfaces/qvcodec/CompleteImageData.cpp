@@ -113,22 +113,37 @@ bool IsCompleteBmp(const QByteArray& file)
     return rowBytes <= 0 || height <= available / rowBytes;
 }
 
-bool IsJpegWithinAllocationLimit(const QByteArray& file)
+namespace {
+
+// The header's image size; invalid when the header does not read. The decoder reads markers only up to the first
+// scan, each of a length it checks against the bytes given.
+QSize JpegStatedSize(const QByteArray& file)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
     UseJpegErrors(info, errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return QSize();
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
                  static_cast<unsigned long>(file.size()));
     const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-    const int64_t pixels = int64_t(info.image_width) * info.image_height;
+    const QSize size = read && info.image_width <= INT32_MAX && info.image_height <= INT32_MAX
+                           ? QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height))
+                           : QSize();
     jpeg_destroy_decompress(&info);
-    return read && pixels > 0 && pixels <= ImageAllocationLimitBytes() / 4;
+    return size;
+}
+
+}  // namespace
+
+bool IsJpegWithinAllocationLimit(const QByteArray& file)
+{
+    const QSize size = JpegStatedSize(file);
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    return size.isValid() && pixels > 0 && pixels <= ImageAllocationLimitBytes() / 4;
 }
 
 bool HasJpegEndAfterLastScan(const QByteArray& file)
@@ -170,4 +185,33 @@ bool IsCompleteTiff(const QByteArray& file, int frame)
 {
     TiffLayout layout;
     return ReadTiffLayout(file, frame, layout) && IsCompleteTiffLayout(layout, static_cast<uint64_t>(file.size()));
+}
+
+QSize StatedImageSize(const QByteArray& file, const std::string& format)
+{
+    if (format == "jpeg")
+        return JpegStatedSize(file);
+    if (format == "png") {
+        // The signature, then the header chunk: length 13, "IHDR", width and height (big-endian, below 2^31).
+        if (file.size() < 24 || !file.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) ||
+            QByteArrayView(file.constData() + 12, 4) != QByteArrayView("IHDR", 4))
+            return QSize();
+        const uint32_t width = Be32(file, 16);
+        const uint32_t height = Be32(file, 20);
+        if (width > INT32_MAX || height > INT32_MAX)
+            return QSize();
+        return QSize(static_cast<int>(width), static_cast<int>(height));
+    }
+    if (format == "bmp") {
+        // The file header (14 bytes), then an information header of at least 40 bytes: width and height (a
+        // negative height is a top-down picture).
+        if (file.size() < 26 || !file.startsWith("BM") || Le32(file, 14) < 40)
+            return QSize();
+        const auto width = static_cast<int32_t>(Le32(file, 18));
+        const auto height = static_cast<int32_t>(Le32(file, 22));
+        if (width <= 0 || height == 0 || height == INT32_MIN)
+            return QSize();
+        return QSize(width, height < 0 ? -height : height);
+    }
+    return QSize();
 }

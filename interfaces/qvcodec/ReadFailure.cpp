@@ -1,7 +1,13 @@
-// Why a read failed, told from the file itself after the fact, so that the reading code stays as it is.
+// Why a read failed, told from the file itself after the fact, so that the reading code stays as it is. The file is
+// read as the reader reads it (a regular file within the size limit) and handed to Qt's reader only where the
+// codec's own checks let the reader take it: a file the read refused may announce lengths a decoder would allocate
+// (a PNG text chunk of 2 GB in a file of 41 bytes), and explaining the refusal must not cost what the refusal saved.
 #include "qvcodec/CQvImageCodec.h"
+#include "qvcodec/ImageFileBytes.h"
+#include "qvcodec/private/CompleteImageData.h"
 #include "qvcodec/private/FormatName.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPixelFormat>
 #include <QString>
@@ -26,14 +32,13 @@ long long DecodedBytes(const QSize& size, QImage::Format format)
     return (static_cast<long long>(size.width()) * bits + 31) / 32 * 4 * size.height();
 }
 
-bool IsTooLarge(const QImageReader& reader)
+bool IsTooLarge(const QSize& size, QImage::Format format)
 {
-    const QSize size = reader.size();
     if (!size.isValid())
         return false;
     if (size.width() > kQvMaxImageSide || size.height() > kQvMaxImageSide)
         return true;
-    const long long decoded = DecodedBytes(size, reader.imageFormat());
+    const long long decoded = DecodedBytes(size, format);
     const long long limit = static_cast<long long>(QImageReader::allocationLimit()) << 20;
     return decoded > kQvMaxImageBytes || (limit > 0 && decoded > limit);
 }
@@ -49,6 +54,8 @@ QvCodecReadFailure CQvImageCodec::WhyReadFails(const char* path, const char* for
         return FromErrno(errno);
     if (!S_ISREG(st.st_mode))
         return QvCodecReadFailure::NotAPicture;
+    if (static_cast<uint64_t>(st.st_size) > kMaxImageFileBytes)
+        return QvCodecReadFailure::TooLarge;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FromErrno(errno);
@@ -57,11 +64,22 @@ QvCodecReadFailure CQvImageCodec::WhyReadFails(const char* path, const char* for
     const std::string wanted = format ? qvcodec::FormatName(QString::fromUtf8(format)) : std::string();
     if (format && !IsInstalled(wanted))
         return QvCodecReadFailure::NotAPicture;
-    QImageReader reader(QString::fromUtf8(path), QByteArray::fromStdString(wanted));
+    QByteArray bytes;
+    if (!ReadImageFileBytes(path, bytes))
+        return QvCodecReadFailure::Damaged;  // it changed since the stat above
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Telling the format looks at the signature only.
+    QImageReader reader(&buffer, QByteArray::fromStdString(wanted));
     reader.setAutoDetectImageFormat(format == nullptr);
-    if (!IsInstalled(qvcodec::FormatName(QString::fromLatin1(reader.format()))))
+    const std::string found = qvcodec::FormatName(QString::fromLatin1(reader.format()));
+    if (!IsInstalled(found))
         return QvCodecReadFailure::NotAPicture;
+    if (!IsDecodableImageFile(bytes, found, frame, ImageFileCheck::Structure))
+        // Not for the decoder: only the size its header states can still tell a picture too large from a damaged one.
+        return IsTooLarge(StatedImageSize(bytes, found), QImage::Format_Invalid) ? QvCodecReadFailure::TooLarge
+                                                                               : QvCodecReadFailure::Damaged;
     if (frame > 0 && !reader.jumpToImage(frame))
         return QvCodecReadFailure::Damaged;
-    return IsTooLarge(reader) ? QvCodecReadFailure::TooLarge : QvCodecReadFailure::Damaged;
+    return IsTooLarge(reader.size(), reader.imageFormat()) ? QvCodecReadFailure::TooLarge : QvCodecReadFailure::Damaged;
 }

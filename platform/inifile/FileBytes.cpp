@@ -149,9 +149,12 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     // What earlier writes of this file left when they were cut short goes first: each may be as large as the file.
     RemoveStaleAtomicWriteTemps(path);
 
+    // The mode kept is the one of the file the rename replaces, not of what a link there points to: a link to a
+    // device would otherwise hand its wide-open mode to a private file. Whatever is not a regular file is replaced
+    // by a new file, with the umask's mode.
     mode_t mode = 0666;
     struct stat existing {};
-    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (replacing)
         mode = existing.st_mode & 07777;
 

@@ -29,11 +29,11 @@ VISTREL_EXPORT bool ReadFileBytes(const std::string& path, std::string& bytes, s
 VISTREL_EXPORT FILE* OpenRegularFile(const std::string& path, size_t maxBytes = kMaxSettingsFileBytes);
 
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so a reader or a crash
-// sees the old contents or the new ones, never a part. A new file gets mode 0666 less the umask, a replaced file
-// keeps its mode. False when anything fails, errno then telling why (ENOSPC, EROFS, EACCES, ENOENT for a missing
-// folder, ...; 0 when the caller's writer failed without a system error); `path` is then untouched and no
-// temporary file is left behind. Temporary files that earlier writes of `path` left when they were cut short are
-// removed first (AtomicWriteTemps.h).
+// sees the old contents or the new ones, never a part. A new file gets mode 0666 less the umask, a replaced regular
+// file keeps its mode; a symbolic link at `path` is itself replaced by a new file (its target is left alone). False
+// when anything fails, errno then telling why (ENOSPC, EROFS, EACCES, ENOENT for a missing folder, ...; 0 when the
+// caller's writer failed without a system error); `path` is then untouched and no temporary file is left behind.
+// Temporary files that earlier writes of `path` left when they were cut short are removed first (AtomicWriteTemps.h).
 VISTREL_EXPORT bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same for a file written through a C stream: `write` gets the temporary file (opened "w+b") and says whether
 // it wrote everything; the file replaces `path` only then. An exception from `write` removes the temporary file

@@ -2,6 +2,7 @@
 
 #include "ui/FileFilter.h"
 #include "ui/ModalDialog.h"
+#include "ui/ReplacePrompt.h"
 #include "ui/private/PromptSupport.h"
 
 #include <QFileDialog>
@@ -21,6 +22,14 @@ ui_detail::HookSlot<FilesDialogHook>& FilesHook()
     return hook;
 }
 
+// The extension a saved name without one gets: that of the type chosen in the dialog, else the request's default.
+std::string ExtensionOfChosenType(const FileDialogRequest& request, const QStringList& nameFilters,
+                                  const QString& chosenFilter)
+{
+    const std::string chosen = ExtensionOfFilterEntry(request.filter, static_cast<int>(nameFilters.indexOf(chosenFilter)));
+    return chosen.empty() ? BareExtension(request.defaultExtension) : chosen;
+}
+
 std::vector<std::string> ShowFileDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(ui_detail::DialogOwner(), QString::fromStdString(request.title));
@@ -34,24 +43,41 @@ std::vector<std::string> ShowFileDialog(const FileDialogRequest& request)
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QString::fromStdString(BareExtension(request.defaultExtension)));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        // The type chosen when the dialog closes gives a typed name without an extension its extension (below), so
+        // the name and the format written agree; the dialog's own default suffix would be the request's, whatever
+        // the type. Its own overwrite question would bypass the message-box hook and judge the name before that
+        // extension: the question is asked below instead, about the name that is saved.
+        dialog.setDefaultSuffix(QString());
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    if (!request.initialFile.empty()) {
-        const QFileInfo initial(QString::fromStdString(request.initialFile));
-        if (request.initialFile.find('/') != std::string::npos)
+    QString initialFile = QString::fromStdString(request.initialFile);
+    if (!initialFile.isEmpty()) {
+        const QFileInfo initial(initialFile);
+        if (initialFile.contains('/'))
             dialog.setDirectory(initial.absolutePath());
         dialog.selectFile(initial.fileName());
     }
-    std::vector<std::string> chosen;
-    if (RunModal(dialog) != QDialog::Accepted)
-        return chosen;
-    for (const QString& file : dialog.selectedFiles())
-        chosen.push_back(file.toStdString());
-    return chosen;
+    for (;;) {
+        std::vector<std::string> chosen;
+        if (RunModal(dialog) != QDialog::Accepted)
+            return chosen;
+        for (const QString& file : dialog.selectedFiles())
+            chosen.push_back(file.toStdString());
+        if (!request.save || chosen.empty())
+            return chosen;
+        chosen.resize(1);
+        chosen[0] = WithDefaultExtension(
+            chosen[0], ExtensionOfChosenType(request, nameFilters, dialog.selectedNameFilter()));
+        if (!request.overwritePrompt || !SaveWouldReplace(chosen[0]) || AskToReplace(chosen[0]))
+            return chosen;
+        // No: back to the dialog, at the name given, as the desktop's dialogs do.
+        const QFileInfo refused(QString::fromStdString(chosen[0]));
+        dialog.setDirectory(refused.absolutePath());
+        dialog.selectFile(refused.fileName());
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct FileDialogRequest
     std::string filter;            // "Name|*.ext;*.ext2|...||"
     std::string defaultExtension;  // "*.txt", ".cst" or "txt"; given to a saved name that has no extension
     std::string initialFile;       // proposed file name, or a path whose folder the dialog opens in
-    bool overwritePrompt = false;  // save: ask before choosing an existing file
+    bool overwritePrompt = true;   // save: ask before choosing a file that exists (a hook answers for the dialog)
     int filterIndex = 0;           // the filter entry shown first, counted from 1; 0 or out of range: the first
     bool multiSelect = false;      // open: several files may be chosen (ChooseFiles)
 };
@@ -25,8 +25,9 @@ struct FileDialogRequest
 using FileDialogHook = std::function<std::string(const FileDialogRequest&)>;
 VISTREL_EXPORT void SetFileDialogHook(FileDialogHook hook);
 
-// The chosen path ("" when cancelled). Opening offers existing files only; a saved name without an extension
-// gets the default extension, whoever answered.
+// The chosen path ("" when cancelled). Opening offers existing files only. A saved name without an extension gets
+// that of the type chosen in the dialog (the default extension when the type is every file), and a name of a file
+// that exists is chosen only once the user agreed to replace it (ReplacePrompt.h); a hook answers for both.
 VISTREL_EXPORT std::string ChooseFile(const FileDialogRequest& request);
 
 // Answers an open dialog that lets several files be chosen: the paths in the order chosen, none for cancel. When

@@ -51,6 +51,25 @@ std::vector<std::string> NameFiltersOf(const std::string& filter)
     return nameFilters;
 }
 
+std::string ExtensionOfFilterEntry(const std::string& filter, int index)
+{
+    const std::vector<std::string> fields = Split(filter, '|');
+    const size_t at = static_cast<size_t>(index) * 2 + 1;
+    if (index < 0 || at >= fields.size() || fields[at - 1].empty())
+        return std::string();
+    for (std::string pattern : Split(fields[at], ';')) {
+        Trim(pattern);
+        if (pattern.empty())
+            continue;
+        // "*.*" and "*" choose no type; a pattern with wildcards after its dot names no single extension.
+        const std::string extension = Mid(pattern, ReverseFind(pattern, '.') + 1);
+        if (Find(pattern, '.') < 0 || extension.empty() || Find(extension, '*') >= 0 || Find(extension, '?') >= 0)
+            return std::string();
+        return extension;
+    }
+    return std::string();
+}
+
 std::string BareExtension(const std::string& defaultExtension)
 {
     std::string extension = defaultExtension;

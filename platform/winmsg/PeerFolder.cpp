@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,15 +28,55 @@ bool EnsurePrivateFolder(const QString& folder)
     return (info.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
 }
 
+// The refused folder, when there was one; read by the program to tell the user.
+std::mutex g_refusedMutex;
+QString g_refused;
+
+// The user's cache folder: only the user can make folders in it, so nobody can make ours there first.
+QString CacheFolder()
+{
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache))
+        return cache;
+    const QString home = qEnvironmentVariable("HOME");
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+}
+
+void SetRefused(const QString& folder)
+{
+    const std::lock_guard lock(g_refusedMutex);
+    g_refused = folder;
+}
+
 }  // namespace
 
 QString PeerFolder()
 {
+    SetRefused(QString());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() && QFileInfo(runtime).isDir()
-                               ? runtime + QStringLiteral("/qrx-peers")
-                               : QDir::tempPath() + QStringLiteral("/qrx-peers-") + QString::number(::geteuid());
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString folder = runtime + QStringLiteral("/qrx-peers");
+        return EnsurePrivateFolder(folder) ? folder : QString();
+    }
+    // Without a runtime folder the shared temporary folder is tried first, as every peer looks there; anyone can
+    // make that name before us, and then it is refused, and the folder in the user's cache is used instead.
+    const QString shared = QDir::tempPath() + QStringLiteral("/qrx-peers-") + QString::number(::geteuid());
+    if (EnsurePrivateFolder(shared))
+        return shared;
+    SetRefused(shared);
+    const QString cache = CacheFolder();
+    if (cache.isEmpty())
+        return QString();
+    const QString folder = cache + QStringLiteral("/qrx-peers");
+    if (!QDir().mkpath(cache))
+        return QString();
     return EnsurePrivateFolder(folder) ? folder : QString();
+}
+
+QString RefusedPeerFolder()
+{
+    const std::lock_guard lock(g_refusedMutex);
+    return g_refused;
 }
 
 QString PeerSocketPath(const QString& identity)

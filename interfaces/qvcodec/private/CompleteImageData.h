@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
+
+#include <string>
 
 // The pixel rows (or, compressed, the image size the header states) end within the file.
 bool IsCompleteBmp(const QByteArray& file);
@@ -22,3 +25,7 @@ bool IsCompletePng(const QByteArray& file);
 // The directory of image `frame` can be read, states a usable size and sample layout, and every strip or tile it
 // needs (uncompressed: with all of its bytes) and its colour map (palette images) lie inside the file.
 bool IsCompleteTiff(const QByteArray& file, int frame);
+
+// The image size a BMP, JPEG or PNG file's header states, read from the header alone by the checks above (no
+// decoder is handed the rest of the file); invalid when the header does not read or the format is another.
+QSize StatedImageSize(const QByteArray& file, const std::string& format);

@@ -2,6 +2,8 @@
 // a save the disk cuts short fails with the system's reason instead of leaving a cut file behind.
 #include "qvcodec/CQvImageCodec.h"
 
+#include "testing/AllocationPeak.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,40 @@ TEST_F(CodecFailure, EachRefusedFileGetsItsReason)
     EXPECT_EQ(codec.WhyReadFails(tif.c_str(), "tiff", 1), QvCodecReadFailure::Damaged);
     ASSERT_EQ(codec.Read(tif.c_str(), &image, "gif", 0, -1, -1), 0);
     EXPECT_EQ(codec.WhyReadFails(tif.c_str(), "gif", 0), QvCodecReadFailure::NotAPicture);
+}
+
+// 41 bytes: a PNG of 8 x 8 whose text chunk announces almost 2 GB and holds nothing. The read refuses it at once
+// (the chunk lies beyond the file); telling why must not hand it to the decoder, which allocates what the chunk
+// announces before it finds the bytes missing.
+QByteArray PngAnnouncingAHugeTextChunk()
+{
+    const QByteArray header = BigEndian(8) + BigEndian(8) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + BigEndian(0x7FFFFFF0u) + "tEXt";
+}
+
+TEST_F(CodecFailure, TellingWhyAFileFailsReadsNoMoreThanTheReadDid)
+{
+    const QByteArray huge = PngAnnouncingAHugeTextChunk();
+    ASSERT_EQ(huge.size(), 41);
+    const std::string path = Write("announces-2gb.png", huge);
+    CQvImage image;
+    ASSERT_EQ(codec.Read(path.c_str(), &image, nullptr, 0, -1, -1), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    ASSERT_TRUE(CountAllocations());
+    QvCodecReadFailure reason = QvCodecReadFailure::None;
+    const long long peak = PeakBytesDuring([&] { reason = codec.WhyReadFails(path.c_str(), nullptr, 0); });
+    EXPECT_LT(peak, 16LL << 20);
+#else
+    const QvCodecReadFailure reason = codec.WhyReadFails(path.c_str(), nullptr, 0);
+#endif
+    EXPECT_EQ(reason, QvCodecReadFailure::Damaged);
+
+    // A refused file still tells a picture too large from a damaged one by the size its header states.
+    QByteArray vast = PngStating(30000, 30000);
+    vast.chop(12);  // the end chunk gone: no longer whole
+    const std::string vastPath = Write("vast-cut.png", vast);
+    ASSERT_EQ(codec.Read(vastPath.c_str(), &image, nullptr, 0, -1, -1), 0);
+    EXPECT_EQ(codec.WhyReadFails(vastPath.c_str(), nullptr, 0), QvCodecReadFailure::TooLarge);
 }
 
 TEST_F(CodecFailure, AFileThatMayNotBeReadSaysSo)

@@ -217,3 +217,29 @@ TEST(FileBytes, AFailedWriteSaysWhyAndAThrowingWriterLeavesNothing)
                  std::runtime_error);
     EXPECT_TRUE(Names(folder.Path()).empty());
 }
+
+TEST(FileBytes, ALinkReplacedGetsTheUmasksModeNotItsTargets)
+{
+    // A link to a wide-open target (a device is 0666) must not hand that mode to the file that replaces it; the
+    // target itself stays as it was.
+    IniTestFolder folder;
+    const std::string target = folder.File("target");
+    IniTestFolder::Write(target, "target");
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    const std::string link = folder.File("last.cal");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const mode_t oldMask = umask(022);
+    const bool written = WriteFileAtomically(link, "new");
+    umask(oldMask);
+    ASSERT_TRUE(written);
+
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    std::string read;
+    ASSERT_TRUE(ReadFileBytes(target, read));
+    EXPECT_EQ(read, "target");
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+}

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -107,6 +108,85 @@ TEST_F(RealPrompt, SaveDialogOffersTheFiltersAndAddsTheDefaultExtension)
 
     WhenRun<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(ChooseFile(request), "");
+}
+
+TEST_F(RealPrompt, SaveDialogTheTypeChosenGivesTheExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = "Document (*.qrx)|*.qrx|PNG (*.png)|*.png|TIFF (*.tif;*.tiff)|*.tif;*.tiff|All Files (*.*)|*.*||";
+    request.defaultExtension = ".qrx";
+    request.initialFile = folder.path().toStdString() + "/";
+    struct Case { int filter; const char* typed; const char* saved; };
+    const Case cases[] = {
+        {1, "noext_test", "noext_test.png"},
+        {2, "noext_test", "noext_test.tif"},
+        {3, "noext_test", "noext_test.qrx"},  // every file: the default extension
+        {1, "named.jpg", "named.jpg"},        // an extension typed is kept
+    };
+    for (const Case& c : cases) {
+        WhenRun<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectNameFilter(dialog->nameFilters().at(c.filter));
+            dialog->selectFile(c.typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_EQ(ChooseFile(request), folder.path().toStdString() + "/" + c.saved) << c.typed << " " << c.filter;
+    }
+}
+
+TEST_F(RealPrompt, SaveDialogAsksBeforeItsChoiceReplacesAFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath("kept.qrx");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = "Document (*.qrx)|*.qrx||";
+    request.defaultExtension = ".qrx";
+    request.initialFile = folder.path().toStdString() + "/";
+
+    // The name typed without its extension still names the file that exists. No goes back to the dialog, at that
+    // name; Yes there chooses it.
+    const auto typeAndSave = [this](const char* typed) {
+        WhenRun<QFileDialog>([typed](QFileDialog* dialog) {
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    QString asked;
+    const auto answer = [&](QMessageBox::StandardButton button) {
+        WhenRun<QMessageBox>([&asked, button](QMessageBox* box) {
+            asked = box->text();
+            box->button(button)->click();
+        });
+    };
+    typeAndSave("kept");
+    answer(QMessageBox::No);
+    QString offeredAgain;
+    WhenRun<QFileDialog>([&](QFileDialog* dialog) {
+        offeredAgain = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    EXPECT_EQ(ChooseFile(request), "");
+    EXPECT_EQ(asked, "kept.qrx already exists.\nDo you want to replace it?");
+    EXPECT_EQ(offeredAgain, existing);
+
+    asked.clear();
+    typeAndSave("kept");
+    answer(QMessageBox::Yes);
+    EXPECT_EQ(ChooseFile(request), existing.toStdString());
+    EXPECT_FALSE(asked.isEmpty());
+
+    // A new name is not asked about.
+    asked.clear();
+    typeAndSave("fresh");
+    EXPECT_EQ(ChooseFile(request), folder.filePath("fresh.qrx").toStdString());
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(RealPrompt, ColourDialogStartsAtTheGivenColourAndGivesTheChosenOne)

@@ -10,15 +10,19 @@
 
 namespace {
 
-// Points XDG_RUNTIME_DIR and TMPDIR where the test says, and puts both back afterwards.
+// Points XDG_RUNTIME_DIR, TMPDIR and XDG_CACHE_HOME where the test says, and puts both back afterwards.
 class Environment
 {
 public:
-    Environment() : m_runtime(qgetenv("XDG_RUNTIME_DIR")), m_temp(qgetenv("TMPDIR")) {}
+    Environment()
+        : m_runtime(qgetenv("XDG_RUNTIME_DIR")), m_temp(qgetenv("TMPDIR")), m_cache(qgetenv("XDG_CACHE_HOME"))
+    {
+    }
     ~Environment()
     {
         Restore("XDG_RUNTIME_DIR", m_runtime);
         Restore("TMPDIR", m_temp);
+        Restore("XDG_CACHE_HOME", m_cache);
     }
 
 private:
@@ -31,6 +35,7 @@ private:
     }
     QByteArray m_runtime;
     QByteArray m_temp;
+    QByteArray m_cache;
 };
 
 mode_t ModeOf(const QString& path)
@@ -62,11 +67,36 @@ TEST(PeerFolder, FolderIsTheUsersAlone)
     qputenv("TMPDIR", scratch.path().toLocal8Bit());
     EXPECT_EQ(PeerFolder(), scratch.path() + "/qrx-peers-" + QString::number(::geteuid()));
 
-    // A link planted in its place is never followed.
-    QTemporaryDir elsewhere;
+    EXPECT_TRUE(RefusedPeerFolder().isEmpty());
+}
+
+// Anyone can make the shared temporary folder's name before the user does. What is found there is refused, said so,
+// and the user's own cache folder takes its place, so the single-instance rule and the bus still hold.
+TEST(PeerFolder, AFolderMadeFirstBySomeoneElseIsRefusedAndTheCacheFolderUsed)
+{
+    const Environment restore;
+    QTemporaryDir scratch;
+    QTemporaryDir cache;
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (cache.path() + "/not yet made").toLocal8Bit());
     const QString planted = scratch.path() + "/qrx-peers-" + QString::number(::geteuid());
-    ASSERT_TRUE(QDir(planted).removeRecursively());
-    ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
-    EXPECT_TRUE(PeerFolder().isEmpty());
-    EXPECT_TRUE(PeerSocketPath("Video Recorder").isEmpty());
+    QTemporaryDir elsewhere;
+    // A link to a folder (never followed) and a file where the folder should be.
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "file");
+        QFile::remove(planted);
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
+        } else {
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString own = cache.path() + "/not yet made/qrx-peers";
+        EXPECT_EQ(PeerFolder(), own);
+        EXPECT_EQ(ModeOf(own), 0700u);
+        EXPECT_EQ(RefusedPeerFolder(), planted);
+        EXPECT_TRUE(PeerSocketPath("Video Recorder").startsWith(own + "/"));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing made through the link";
+    }
 }
