@@ -190,6 +190,11 @@ CUserDefinedFilterPage* CMainFilterSheet::MakeUserDefinedPage()
     auto* layout = new QGridLayout(page);
     m_grid = new gridctrl::CGridCtrl;
     m_grid->setObjectName("grid");
+    // The small message font the kernel page was laid out for: a value such as 0.1 fits its 25-pixel cell, and a
+    // longer one ends in "..." with its whole text in the title tip.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    m_grid->setFont(font);
     m_grid->setMinimumSize(155, 155);
     layout->addWidget(m_grid, 0, 0, 6, 1);
     layout->addWidget(new QLabel(Text(IDS_ROW)), 0, 1);

@@ -110,12 +110,12 @@ TEST(TextDrawing, ClipsToTheBoxUnlessNoClip)
 // line that fits is drawn as it is.
 TEST(TextDrawing, EndEllipsisShortensAWideLineToFitItsBox)
 {
-    const auto draw = [](const char* text, UINT format) {
+    CFont font;
+    const LOGFONTA description = Font(-13, "Arial");
+    font.CreateFontIndirect(&description);
+    const auto draw = [&font](const char* text, UINT format) {
         QImage surface = BlankSurface(200, 30);
         CDC dc(surface);
-        CFont font;
-        const LOGFONTA description = Font(-13, "Arial");
-        font.CreateFontIndirect(&description);
         dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         CRect box(10, 5, 70, 25);
@@ -129,19 +129,16 @@ TEST(TextDrawing, EndEllipsisShortensAWideLineToFitItsBox)
     EXPECT_LE(Ink(ellipsis).right(), 69);
     // The same pixels as the shortened text itself, drawn plainly.
     QImage expected;
+    CMeasureDC& measure = CMeasureDC::ThisThread();
+    CFont* old = measure.SelectObject(&font);
     for (std::string prefix = wide; !prefix.empty(); prefix.pop_back()) {
-        QImage surface = BlankSurface(200, 30);
-        CDC dc(surface);
-        CFont font;
-        const LOGFONTA description = Font(-13, "Arial");
-        font.CreateFontIndirect(&description);
-        dc.SelectObject(&font);
-        if (dc.GetTextExtent(prefix + "...").cx <= 60) {
+        if (measure.GetTextExtent(prefix + "...").cx <= 60) {
             expected = draw((prefix + "...").c_str(), DT_SINGLELINE | DT_NOCLIP);
             EXPECT_GT(prefix.size(), 3u);
             break;
         }
     }
+    measure.SelectObject(old);
     EXPECT_EQ(ellipsis, expected);
     EXPECT_EQ(draw("fits", DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), draw("fits", DT_SINGLELINE));
 }

@@ -2,6 +2,7 @@
 // the sort mark and the text in its own or its default cell's font.
 #include "gridctrl/GridCell.h"
 
+#include "gridctrl/GridColours.h"
 #include "gridctrl/GridModel.h"
 #include "gdi/CDC.h"
 #include "gdi/CFont.h"
@@ -20,8 +21,7 @@ namespace {
 
 COLORREF System(QPalette::ColorRole role)
 {
-    const QColor colour = QApplication::palette().color(role);
-    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
+    return ToColorRef(QApplication::palette().color(role));
 }
 
 bool IsVertical(const LOGFONTA* font)

@@ -2,6 +2,7 @@
 // edges, its image and its text with the format's flags.
 #include "gridctrl/GridCell.h"
 
+#include "gridctrl/GridColours.h"
 #include "gridctrl/GridModel.h"
 #include "gdi/GdiDefs.h"
 
@@ -12,11 +13,6 @@
 namespace gridctrl {
 
 namespace {
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 int Alignment(uint32_t format)
 {

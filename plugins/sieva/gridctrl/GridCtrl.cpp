@@ -1,6 +1,8 @@
 // The control itself: construction, the system colours and font it follows, and what it tells its owner.
 #include "gridctrl/GridCtrl.h"
 
+#include "gridctrl/GridColours.h"
+
 #include "gridctrl/GridInPlaceEdit.h"
 
 #include <QFontInfo>
@@ -9,15 +11,6 @@
 #include <cstring>
 
 namespace gridctrl {
-
-namespace {
-
-COLORREF FromQColor(const QColor& colour)
-{
-    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
-}
-
-}  // namespace
 
 CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(rows, columns, fixedRows, fixedColumns)
@@ -49,10 +42,10 @@ CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns, QWi
 void CGridCtrl::ReadSystemColours()
 {
     const QPalette colours = palette();
-    m_systemColours[0] = FromQColor(colours.color(QPalette::Text));
-    m_systemColours[1] = FromQColor(colours.color(QPalette::Base));
-    m_systemColours[2] = FromQColor(colours.color(QPalette::Button));
-    m_systemColours[3] = FromQColor(colours.color(QPalette::Shadow));
+    m_systemColours[0] = ToColorRef(colours.color(QPalette::Text));
+    m_systemColours[1] = ToColorRef(colours.color(QPalette::Base));
+    m_systemColours[2] = ToColorRef(colours.color(QPalette::Button));
+    m_systemColours[3] = ToColorRef(colours.color(QPalette::Shadow));
 }
 
 void CGridCtrl::ApplyFontToDefaultCells()

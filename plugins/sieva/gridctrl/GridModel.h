@@ -1,10 +1,10 @@
 // The grid control's cells, sizes, fixed rows and columns, selection, focus, sort and text exchange, without any
-// widget: the control (GridCtrl.h) draws it and feeds it keys and clicks, and tests drive it directly.
+// widget: the control (GridCtrl.h) holds one, draws it and feeds it keys and clicks, and tests drive it directly.
 //
-// Storage: rows of owned cells; row heights and column widths in pixels. Every operation that changes size or
-// content marks the grid modified, which also clears the sort indicator. The derived control learns of changes
-// through the two hooks at the bottom. Running out of memory while growing is reported with the standard message and
-// the operation returns false (never success).
+// Storage: rows of owned cells; row heights and column widths in pixels (CGridHeaderSizes); the selection and focus
+// (CGridSelection). Every operation that changes size or content marks the grid modified, which also clears the sort
+// indicator. The control learns of changes as the model's observer: a whole repaint, or one cell's. Running out of
+// memory while growing is reported with the standard message and the operation returns false (never success).
 #pragma once
 
 #include "gridctrl/GridCell.h"

@@ -1,5 +1,7 @@
 #include "gridctrl/GridTitleTip.h"
 
+#include "gridctrl/GridColours.h"
+
 #include "gdi/CDC.h"
 #include "gdi/CFont.h"
 #include "gdi/CMeasureDC.h"
@@ -9,15 +11,6 @@
 #include <QPainter>
 
 namespace gridctrl {
-
-namespace {
-
-COLORREF FromQColor(const QColor& colour)
-{
-    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
-}
-
-}  // namespace
 
 CGridTitleTip::CGridTitleTip(QWidget* grid)
     : QWidget(grid, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
@@ -75,11 +68,11 @@ void CGridTitleTip::paintEvent(QPaintEvent*)
     {
         CDC dc(image);
         const COLORREF back =
-            m_backColour != CLR_DEFAULT ? m_backColour : FromQColor(palette().color(QPalette::ToolTipBase));
+            m_backColour != CLR_DEFAULT ? m_backColour : ToColorRef(palette().color(QPalette::ToolTipBase));
         dc.FillSolidRect(0, 0, width(), height(), back);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(m_textColour != CLR_DEFAULT ? m_textColour
-                                                    : FromQColor(palette().color(QPalette::ToolTipText)));
+                                                    : ToColorRef(palette().color(QPalette::ToolTipText)));
         CFont font;
         if (m_font) {
             font.CreateFontIndirect(m_font.get());
