@@ -53,6 +53,7 @@ const char* const kReaders[] = {
     "grid_text",
     "property_archive",
     "quantor_grids",
+    "tiff_pages",
 };
 
 FuzzEntry EntryOf(const std::string& name)
