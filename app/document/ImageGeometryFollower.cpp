@@ -307,6 +307,9 @@ void ApplyGeometryTransform(CVistrelDoc& document, const GeometryTransform& tran
     MoveObjects(document.GetRegionContainer(), transform);
     const double scale = transform.UniformScale();
     CCalibKeeper& calibration = document.GetCalibKeeper();
+    // Measured in pixels, the values are the new picture's pixels: there is no calibration to keep true.
+    if (calibration.GetUnit() == UNIT_PIXEL)
+        return;
     if (scale > 0) {
         if (scale != 1.0 && calibration.GetUnitsPerPixel() > 0)
             calibration.SetUnitsPerPixel(calibration.GetUnitsPerPixel() / scale);
@@ -340,6 +343,6 @@ void ImageGeometryFollower::Follow()
     m_snapshot.reset();
     if (found)
         ApplyGeometryTransform(*document, transform);
-    else
+    else if (document->GetCalibKeeper().GetUnit() != UNIT_PIXEL)
         TellCalibrationNoLongerHolds(*document);
 }

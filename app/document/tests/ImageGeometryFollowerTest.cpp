@@ -72,6 +72,7 @@ protected:
         ClickLine(overlay, canvas, CPoint(20, 30), CPoint(120, 30));
         overlay.SetCanvasWnd(nullptr);
         doc->GetCalibKeeper().SetName("Lens 20x");
+        doc->GetCalibKeeper().SetUnit(UNIT_MICROMETER);
         doc->GetCalibKeeper().SetUnitsPerPixel(0.5);
     }
     void TearDown() override { registry.reset(); }
@@ -205,4 +206,16 @@ TEST_F(GeometryFollowerTest, UndoKnowsTheChangeByItsPictures)
     EXPECT_EQ(doc->GetImage().GetWidth(), kWidth);
     EXPECT_EQ(End(1), (_RPOINT{120, 30}));
     EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 0.5);
+}
+
+// Measured in pixels (no calibration), the values are the new picture's pixels: nothing to scale, nothing to tell.
+TEST_F(GeometryFollowerTest, PixelMeasurementsStayInPixels)
+{
+    doc->GetCalibKeeper().SetUnit(UNIT_PIXEL);
+    doc->GetCalibKeeper().SetUnitsPerPixel(1.0);
+    RunPlugIn(Asymmetric().scaled(kWidth / 2, kHeight / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_NEAR(End(1).x, 59.75, 0.01);
+    EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 1.0);
+    RunPlugIn(Asymmetric().scaled(kWidth, kHeight / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
 }
