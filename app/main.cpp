@@ -18,13 +18,15 @@ int main(int argc, char** argv)
         CVistrelApp& app = program.App();
         // The session ending closes the window as the user would (its layout is kept), then the program ends.
         // A window that refuses to close (a document the user chose to keep) keeps the program running.
-        const QuitOnTerminate quitOnTerminate([&app] {
+        QuitOnTerminate quitOnTerminate([&app] {
             IMainWindow* window = app.GetMainWnd();
             if (!window || !window->Widget() || window->Widget()->close())
                 QCoreApplication::quit();
         });
         const BOOL started = app.InitInstance();
-        exitCode = started ? QApplication::exec() : 0;
+        // A request during the start-up (its boxes answered by closing them) ends the program without the loop.
+        quitOnTerminate.MainLoopStarting();
+        exitCode = started && !quitOnTerminate.Requested() ? QApplication::exec() : 0;
         // Shut-down runs after a start that failed too: it releases what the start took.
         exitCode = app.ExitInstance();
     }

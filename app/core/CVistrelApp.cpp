@@ -3,6 +3,7 @@
 #include "core/CAppEnvironment.h"
 #include "core/CRecentFileList.h"
 #include "core/CalibrationStrings.h"
+#include "core/PeerFolderNotice.h"
 #include "core/ProfileSettings.h"
 #include "core/SettingsFileNotices.h"
 #include "core/StartupStrings.h"
@@ -179,6 +180,7 @@ BOOL CVistrelApp::InitInstance()
         m_parts.settings->LoadProfileSettings();
     // The profile store has been read by now; a damaged or unreadable one is told of before anything else.
     TellSettingsFileProblems();
+    TellRefusedPeerFolder();
     // Dropped files are taken by the main window itself; the desktop file declares the types the program opens.
 
     if (m_parts.codec)
@@ -219,6 +221,9 @@ BOOL CVistrelApp::InitInstance()
 
     for (const std::string& path : m_commandLine.openPaths)
         OpenDocumentFile(path);
+    m_startupComplete = true;
+    if (!m_handOvers.empty())
+        RunHandOversLater();
     return 1;
 }
 
@@ -237,6 +242,8 @@ int CVistrelApp::ExitInstance()
             m_parts.settings->SaveProfileSettings();
     }
     g_bAppStarted = 0;
+    m_startupComplete = false;
+    m_handOvers.clear();
 
     // The main window outlives the saves above, which read what it shows; it goes before the program objects.
     DestroyRealTimeResultBox_PZ();
@@ -254,10 +261,30 @@ int CVistrelApp::ExitInstance()
 
 void CVistrelApp::OnRestoreRequest(const std::vector<std::string>& openPaths)
 {
-    if (m_pMainWnd)
-        m_pMainWnd->RestoreAndRaise();
-    for (const std::string& path : openPaths)
-        OpenDocumentFile(path);
+    // This runs inside the bus's handler, whose answer the later start waits for: a box shown here (a file that does
+    // not open) would hold that answer until the sender gives up. And a box of the start-up serves the bus before
+    // the image formats are installed. So the request is only taken here, and acted on from the event loop once the
+    // start-up is complete.
+    m_handOvers.push_back(openPaths);
+    if (m_startupComplete)
+        RunHandOversLater();
+}
+
+void CVistrelApp::RunHandOversLater()
+{
+    QMetaObject::invokeMethod(
+        &m_uiThreadContext,
+        [this] {
+            std::vector<std::vector<std::string>> handOvers;
+            handOvers.swap(m_handOvers);
+            for (const std::vector<std::string>& paths : handOvers) {
+                if (m_pMainWnd)
+                    m_pMainWnd->RestoreAndRaise();
+                for (const std::string& path : paths)
+                    OpenDocumentFile(path);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CVistrelApp::ImportDefaultLayouts()

@@ -142,6 +142,7 @@ public:
 
 private:
     void OnRestoreRequest(const std::vector<std::string>& openPaths);
+    void RunHandOversLater();
     void ImportDefaultLayouts();
     void EmptyTempFolder(const std::string& folder);
     void InstallAcquisition();
@@ -159,6 +160,9 @@ private:
     std::unique_ptr<IMainWindow> m_pMainWnd;
     bool m_instanceClaimed = false;
     int m_exitCode = 0;  // 1 when a running instance could not be handed this start
+    // Later starts' requests (their paths) not yet acted on: they wait for the start-up to be complete.
+    std::vector<std::vector<std::string>> m_handOvers;
+    bool m_startupComplete = false;
     // Lives on the UI thread: queued calls from other threads run through it.
     QObject m_uiThreadContext;
     AppCommandsParts m_commands;

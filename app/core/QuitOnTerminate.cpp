@@ -1,6 +1,12 @@
 #include "core/QuitOnTerminate.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -22,12 +28,47 @@ void OnSignal(int)
     errno = savedErrno;
 }
 
+// Closes a modal dialog from the event loop it runs (closing it inside its own show would race the show).
+void CloseLater(QDialog* dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog = QPointer<QDialog>(dialog)] {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Once the start-up is to end, closes every modal dialog as it shows.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->isModal())
+                CloseLater(dialog);
+        qApp->installEventFilter(this);
+    }
+    ~ModalCloser() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal())
+                CloseLater(dialog);
+        return false;
+    }
+};
+
 }  // namespace
 
 struct QuitOnTerminate::Private
 {
     std::unique_ptr<QSocketNotifier> notifier;
     struct sigaction previous[std::size(kSignals)] = {};
+    bool looping = false;
+    bool requested = false;
+    std::unique_ptr<ModalCloser> closer;
 };
 
 QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_unique<Private>())
@@ -35,11 +76,18 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
     if (g_pipe[0] != -1 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     d->notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
-    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [quit = std::move(quit)] {
+    Private* state = d.get();
+    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [state, quit = std::move(quit)] {
         char bytes[64];
         while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
         }
-        quit();
+        if (state->looping) {
+            quit();
+            return;
+        }
+        state->requested = true;
+        if (!state->closer && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            state->closer = std::make_unique<ModalCloser>();
     });
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -52,6 +100,7 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
 
 QuitOnTerminate::~QuitOnTerminate()
 {
+    d->closer.reset();
     if (!m_installed)
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)
@@ -60,4 +109,15 @@ QuitOnTerminate::~QuitOnTerminate()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+void QuitOnTerminate::MainLoopStarting()
+{
+    d->looping = true;
+    d->closer.reset();
+}
+
+bool QuitOnTerminate::Requested() const
+{
+    return d->requested;
 }

@@ -7,6 +7,7 @@
 #include "core/CCalibrationList.h"
 #include "core/ProfileSettings.h"
 #include "document/DocumentStrings.h"
+#include "document/ImageGeometryFollower.h"
 #include "frame/CommandIds.h"
 #include "ui/MessageBox.h"
 
@@ -81,7 +82,7 @@ CQvRegionContainer::~CQvRegionContainer() = default;
 
 CVistrelDoc::CVistrelDoc() : CVistrelDoc(TheProgram()) {}
 
-CVistrelDoc::CVistrelDoc(ProgramServices* program)
+CVistrelDoc::CVistrelDoc(ProgramServices* program) : m_geometryUndo(std::make_unique<GeometryUndo>())
 {
     AddCommandMap(kDocumentCommands);
     if (program) {
@@ -402,8 +403,14 @@ void CVistrelDoc::OnFileSaveAs()
 
 void CVistrelDoc::OnEditUndo()
 {
-    if (m_framePool.Undo())
+    // A geometry change brings back the overlays and calibration from before it with its picture.
+    m_geometryUndo->BeforeUndo(GetImage());
+    if (m_framePool.Undo()) {
+        GeometrySnapshot before;
+        if (m_geometryUndo->AfterUndo(GetImage(), before))
+            RestoreGeometrySnapshot(*this, before);
         emit ImageUndone();
+    }
 }
 
 void CVistrelDoc::OnUpdateEditUndo(CCmdUI* ui)

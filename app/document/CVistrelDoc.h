@@ -27,6 +27,7 @@
 #include <vector>
 
 class CPlgApplication;
+class GeometryUndo;
 class ProgramServices;
 class CVistrelDoc;
 class CVistrelView;
@@ -96,6 +97,8 @@ public:
     CQvGObjectContainer& GetGObjectContainer() { return m_gobjects; }
     CQvRegionContainer& GetRegionContainer() { return m_regions; }
     CCalibKeeper& GetCalibKeeper() { return m_calibration; }
+    // The overlays and calibration kept with the picture's undo points of geometry changes (ImageGeometryFollower.h).
+    GeometryUndo& GeometryUndoPoints() { return *m_geometryUndo; }
     CLatticer& GetLatticer() { return m_grid; }
     const PreferenceSettings& GetPreferences() const { return m_preferences; }
     const CaptureSettingsRecord& GetCaptureSettings() const { return m_captureSettings; }
@@ -224,6 +227,7 @@ private:
     CQvGObjectContainer m_gobjects;
     CQvRegionContainer m_regions;
     CCalibKeeper m_calibration;
+    std::unique_ptr<GeometryUndo> m_geometryUndo;
     std::vector<std::unique_ptr<tagActiveApp>> m_activeApps;
     CLatticer m_grid;
     PreferenceSettings m_preferences;

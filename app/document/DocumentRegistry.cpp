@@ -7,6 +7,7 @@
 #include "document/DocumentView.h"
 #include "document/FileFailureTexts.h"
 #include "document/NativeFile.h"
+#include "document/TiffPageCount.h"
 #include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "gdi/CDC.h"
@@ -181,6 +182,9 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
         AfxMessageBox(Format(DocumentString(docstr::IDS_OPENED_REDUCED).c_str(), path.c_str(), note.fileBits),
                       MB_OK | MB_ICONINFORMATION);
     }
+    // A file of several pages opens at its first: the user is told there are more.
+    if (const int pages = TiffPageCount(path); pages > 1 && m_frame)
+        m_frame->SetMessageText(Format(DocumentString(docstr::IDS_OPENED_PAGE_OF).c_str(), 1, pages));
     AttachActivePlugIns(doc);
     return doc;
 }

@@ -17,6 +17,7 @@ const StringTableRegistrar kDocumentStrings(
          "실시간 측정 모드에서는 지원되지 않습니다."},
         {docstr::IDS_UNTITLED, "Untitled", "제목 없음"},
         {docstr::IDS_ASK_TO_SAVE, "Save changes to %1?", "%1의 변경 내용을 저장하시겠습니까?"},
+        {docstr::IDS_OPENED_PAGE_OF, "Page %d of %d", "%d / %d 페이지"},
         {docstr::IDS_OPENED_REDUCED,
          "\"%s\" has %d bits a sample; it is shown and edited at 8 bits a sample.\nSaving over the file would "
          "replace its samples with 8-bit ones, so Save asks first.",

@@ -20,6 +20,9 @@ public:
     CCmdTarget* ViewTarget() const { return m_view; }
     CCmdTarget* DocumentTarget() const { return m_document; }
 
+    // The least size a child frame takes, whatever its picture: its title bar's buttons apart, the title readable.
+    QSize SensibleMinimumSize() const;
+
     // Runs after every move of any child frame: a live display of the acquisition host follows the window.
     static void SetMovedHook(std::function<void(CChildFrame*)> hook);
 

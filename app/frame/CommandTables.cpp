@@ -204,7 +204,8 @@ constexpr CommandInfo kDocumentCommands[] = {
     {ID_EDIT_UNDO, "ID_EDIT_UNDO", "undo", "Ctrl+Z"},
     {ID_EDIT_REDO, "ID_EDIT_REDO", "redo", "Ctrl+Y"},
     {ID_FILE_SEND_MAIL, "ID_FILE_SEND_MAIL", "mail", nullptr},
-    {ID_FILE_CLOSE, "ID_FILE_CLOSE", nullptr, nullptr},
+    // The desktop's key for closing the active child window.
+    {ID_FILE_CLOSE, "ID_FILE_CLOSE", nullptr, "Ctrl+F4"},
 };
 
 constexpr CommandInfo kViewCommands[] = {

@@ -7,6 +7,8 @@
 #include "view/CVistrelView.h"
 #include "view/ViewCommands.h"
 
+#include "gobjects/CQvGObject.h"
+#include "gobjects/CQvGObjectContainer.h"
 #include "gobjects/GObjectCatalogue.h"
 #include "ui/MessageBox.h"
 
@@ -169,6 +171,29 @@ void CMeasureAnnotationDockWnd::FollowDocument(CVistrelDoc* document)
     if (CImageDispWnd* window = view ? view->GetDispWnd() : nullptr)
         m_creationConnection =
             connect(window, &CImageDispWnd::CreationEnded, this, &CMeasureAnnotationDockWnd::ClearPickedTool);
+    ShowToolOf(document);
+}
+
+void CMeasureAnnotationDockWnd::ShowToolOf(CVistrelDoc* document)
+{
+    // The highlight is what a click on it undoes: it must be the tool the document's overlay is armed with, or a
+    // click meant to pick that tool would drop it and the next drawing would silently do nothing.
+    ClearPickedTool();
+    const CQvGObject* creating = document ? document->GetGObjectContainer().GetCreatingObject() : nullptr;
+    if (!creating)
+        return;
+    for (ToolPage* page : m_pages) {
+        const Catalogue catalogue = page ? CatalogueOf(page->Kind()) : Catalogue{nullptr, nullptr, nullptr};
+        if (!catalogue.info)
+            continue;
+        for (int row = 0; row < page->count(); ++row) {
+            const int index = page->item(row)->data(Qt::UserRole).toInt();
+            if (index >= 0 && index < catalogue.count() && catalogue.info()[index].shape == creating->GetObjShape()) {
+                page->Highlight(row);
+                return;
+            }
+        }
+    }
 }
 
 void CMeasureAnnotationDockWnd::ClearPickedTool()

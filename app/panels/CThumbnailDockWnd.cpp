@@ -105,6 +105,24 @@ void CThumbnailDockWnd::WatchDocuments(DocumentRegistry* registry)
     disconnect(m_openedConnection);
     m_openedConnection =
         connect(registry, &DocumentRegistry::DocumentOpened, this, [this](CVistrelDoc* doc) { Track(doc); });
+    disconnect(m_activeConnection);
+    m_activeConnection = connect(registry, &DocumentRegistry::ActiveDocumentChanged, this, [this](CVistrelDoc* doc) {
+        m_active = doc;
+        HighlightActive();
+    });
+    m_active = registry->GetActiveDocument();
+    HighlightActive();
+}
+
+void CThumbnailDockWnd::HighlightActive()
+{
+    CThumbnailMain* strip = GetThumbnailMain();
+    const auto found = m_active ? m_names.constFind(m_active.data()) : m_names.constEnd();
+    if (found == m_names.constEnd()) {
+        strip->SelectNames({});
+        return;
+    }
+    strip->SelectNames({found.value()});
 }
 
 void CThumbnailDockWnd::Track(CVistrelDoc* doc)
@@ -147,6 +165,9 @@ void CThumbnailDockWnd::Refresh(CVistrelDoc* doc, bool picture)
                     std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + "x" +
                         std::to_string(image.GetBitsPerPixel()),
                     0);
+    // The active document's tile may only now exist.
+    if (doc == m_active)
+        HighlightActive();
 }
 
 void CThumbnailDockWnd::Forget(CVistrelDoc* doc)

@@ -9,6 +9,7 @@
 #include "panels/CThumbnailView.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class CVistrelDoc;
@@ -40,7 +41,8 @@ public:
     CThumbnailFolderView* FolderView() const { return m_folders; }
     QSplitter* Splitter() const { return m_splitter; }
 
-    // Follows the documents of `registry`: those open now and every one opened later.
+    // Follows the documents of `registry`: those open now and every one opened later; the active one's tile is the
+    // highlighted one.
     void WatchDocuments(DocumentRegistry* registry);
     // Adds or refreshes the tile of one document.
     void Track(CVistrelDoc* doc);
@@ -51,11 +53,14 @@ protected:
 private:
     void Refresh(CVistrelDoc* doc, bool picture);
     void Forget(CVistrelDoc* doc);
+    void HighlightActive();
 
     ThumbnailDockOptions m_options;
     QSplitter* m_splitter = nullptr;
     CThumbnailView* m_view = nullptr;
     CThumbnailFolderView* m_folders = nullptr;
     QMetaObject::Connection m_openedConnection;
+    QMetaObject::Connection m_activeConnection;
+    QPointer<CVistrelDoc> m_active;
     QHash<CVistrelDoc*, std::string> m_names;  // each tracked document under the name its tile bears
 };

@@ -3,6 +3,7 @@
 #include "plugins/PlugInReportShelf.h"
 #include "core/CAppEnvironment.h"
 #include "document/DocumentCreation.h"
+#include "document/ImageGeometryFollower.h"
 #include "qvplglib/CPlgApplication.h"
 #include "qvplglib/CPlgView.h"
 #include "qvplglib/CReportListCtrl.h"
@@ -257,8 +258,11 @@ int CPlugInHost::Execute(tagActiveApp* record, CVistrelDoc* doc)
     // A view asking for a new document while it runs is known by its record, not merely by its application.
     tagActiveApp* outer = m_running;
     m_running = record;
+    // A plug-in that resizes, turns or flips the picture leaves the overlays and the calibration to follow.
+    ImageGeometryFollower geometry(*doc);
     const int result =
         m_manager.ExecutePlgIn(record, DocumentViewWindow(doc), &doc->GetFramePool(), &doc->GetCalibKeeper());
+    geometry.Follow();
     m_running = outer;
     return result;
 }

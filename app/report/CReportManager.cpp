@@ -2,6 +2,7 @@
 
 #include "report/CReportPage.h"
 #include "report/CReportTabBar.h"
+#include "report/DamagedReportSettings.h"
 #include "report/ReportPageSource.h"
 #include "report/ReportSettingsFile.h"
 #include "report/ReportStatistics.h"
@@ -98,6 +99,8 @@ std::unique_ptr<CReportPage> CReportManager::BuildPage()
 
     auto makeList = [this]() { return m_binding.create ? m_binding.create(nullptr) : new CReportListCtrl(); };
     std::vector<reportfile::NamedList> lists = reportfile::ReadFile(m_settingsPath, makeList);
+    if (lists.empty() && ReportSettingsPresent(m_settingsPath))
+        KeepDamagedReportSettings(m_settingsPath);
     if (lists.empty()) {
         CReportListCtrl* list = makeList();
         list->DefaultHeaderSetting();

@@ -365,6 +365,11 @@ VISTREL_FUZZ_SEEDS(thumbnail)
     return ImageFilesOfEveryLayout();
 }
 
+VISTREL_FUZZ_SEEDS(tiff_pages)
+{
+    return ImageFilesOfEveryLayout();
+}
+
 VISTREL_FUZZ_SEEDS(codec_frames)
 {
     const CodecFrameSelector selectors[] = {{0, 0}, {1, 1}, {2, 3}};

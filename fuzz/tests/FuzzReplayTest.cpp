@@ -54,6 +54,7 @@ const char* const kReaders[] = {
     "property_archive",
     "driver_settings",
     "quantor_grids",
+    "tiff_pages",
 };
 
 FuzzEntry EntryOf(const std::string& name)

@@ -1,6 +1,7 @@
 #include "ui/ReplacePrompt.h"
 
 #include "resources/StringTable.h"
+#include "strings/Format.h"
 #include "ui/MessageBox.h"
 
 #include <sys/stat.h>
@@ -10,8 +11,8 @@ namespace {
 constexpr const char* kModule = "vp_ui";
 
 const StringTableRegistrar kStrings(kModule, {
-    {uistr::IDS_REPLACE_EXISTING_FILE, "%1 already exists.\nDo you want to replace it?",
-     "%1 파일이 이미 있습니다.\n바꾸시겠습니까?"},
+    {uistr::IDS_REPLACE_EXISTING_FILE, "%s already exists.\nDo you want to replace it?",
+     "%s 파일이 이미 있습니다.\n바꾸시겠습니까?"},
 });
 
 std::string FileNameOf(const std::string& path)
@@ -30,9 +31,7 @@ bool SaveWouldReplace(const std::string& path)
 
 bool AskToReplace(const std::string& path)
 {
-    std::string text = LoadString(kModule, uistr::IDS_REPLACE_EXISTING_FILE);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, FileNameOf(path));
+    const std::string text =
+        Format(LoadString(kModule, uistr::IDS_REPLACE_EXISTING_FILE).c_str(), FileNameOf(path).c_str());
     return MessageBox(text, std::string(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace uistr {
-constexpr UINT IDS_REPLACE_EXISTING_FILE = 61001;  // %1 the file's name
+constexpr UINT IDS_REPLACE_EXISTING_FILE = 61001;  // %s the file's name
 }  // namespace uistr
 
 // Whether something is at `path` that saving there would replace: a file, a link (followed or dangling), a FIFO.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,7 +119,12 @@ class FakeCalibrations : public ICalibrationStore
 {
 public:
     explicit FakeCalibrations(Log& log) : m_log(log) {}
-    void Read(const std::string& path) override { m_log.push_back("Read " + FileName(path)); }
+    void Read(const std::string& path) override
+    {
+        m_log.push_back("Read " + FileName(path));
+        if (onRead)
+            onRead();  // as a damaged list's box: an event loop inside the start-up
+    }
     bool Write(const std::string& path) override
     {
         m_log.push_back("Write " + FileName(path));
@@ -132,6 +138,7 @@ public:
     }
 
     bool failListWrite = false;
+    std::function<void()> onRead;
 
 private:
     Log& m_log;

@@ -12,6 +12,7 @@
 #include <QLockFile>
 
 #include <algorithm>
+#include <utility>
 
 using namespace app_fakes;
 using testing_support::MessageBoxes;
@@ -95,6 +96,37 @@ TEST_F(AppInstanceTest, SecondStartRestoresTheFirstOverTheBusAndEnds)
     BusInstanceGate thirdGate(identity);
     EXPECT_EQ(thirdGate.Claim({}, nullptr), InstanceClaim::Owner);
     EXPECT_NE(thirdGate.Bus(), nullptr);
+}
+
+// A later start that hands its file over while the first is still starting (a box of the start-up serves the bus)
+// is answered at once, and its file opens only once the start-up is complete, never inside the bus's handler.
+TEST_F(AppInstanceTest, AFileHandedOverDuringTheStartUpOpensOnceTheStartUpIsComplete)
+{
+    const QString identity = QStringLiteral("{vistrel-test-early-%1}").arg(QCoreApplication::applicationPid());
+    BusInstanceGate firstGate(identity), secondGate(identity);
+    RecordingDocuments documentHost(log);
+    documents = &documentHost;
+    InstanceClaim handedOver = InstanceClaim::Owner;
+    bool openedDuringStartUp = false;
+    bool sent = false;
+    calibrations.onRead = [&] {
+        if (std::exchange(sent, true))
+            return;  // the list and the last calibration are both read
+        handedOver = secondGate.Claim({"/images/early.png"}, nullptr);
+        openedDuringStartUp = Contains(log, "Open /images/early.png");
+    };
+    std::unique_ptr<CVistrelApp> first = NewApp(&firstGate);
+    ASSERT_TRUE(first->InitInstance());
+    EXPECT_EQ(handedOver, InstanceClaim::HandedOver) << "the sender was answered";
+    EXPECT_FALSE(openedDuringStartUp);
+    EXPECT_FALSE(Contains(log, "Open /images/early.png")) << "not before the event loop runs";
+    QElapsedTimer waited;
+    waited.start();
+    while (!Contains(log, "Open /images/early.png") && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(Contains(log, "Open /images/early.png"));
+    EXPECT_TRUE(Contains(log, "RestoreAndRaise"));
+    first->ExitInstance();
 }
 
 TEST_F(AppInstanceTest, VideoRecorderIsFoundOnTheBus)

@@ -154,6 +154,9 @@ TEST_F(AppStartupTest, RestoreRequestRaisesTheRunningWindow)
     ASSERT_TRUE(vistrel.InitInstance());
     ASSERT_TRUE(gate.restore);
     gate.restore({"/images/a.png"});
+    // Acted on from the event loop, after the bus's handler has answered the later start.
+    EXPECT_FALSE(Contains(log, "RestoreAndRaise"));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(Contains(log, "RestoreAndRaise"));
     vistrel.ExitInstance();
     EXPECT_FALSE(gate.claimed);

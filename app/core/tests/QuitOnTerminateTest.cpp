@@ -1,6 +1,14 @@
 #include "core/QuitOnTerminate.h"
 
+#include "testing/MessageBoxRecorder.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalDialog.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -10,8 +18,9 @@ TEST(QuitOnTerminateTest, TerminationRequestReachesTheUiThreadAndIsUndoneAfterwa
 {
     int quits = 0;
     {
-        const QuitOnTerminate guard([&quits] { ++quits; });
+        QuitOnTerminate guard([&quits] { ++quits; });
         ASSERT_TRUE(guard.IsInstalled());
+        guard.MainLoopStarting();
         // Only one may be installed at a time.
         EXPECT_FALSE(QuitOnTerminate([] {}).IsInstalled());
         std::raise(SIGTERM);
@@ -21,9 +30,51 @@ TEST(QuitOnTerminateTest, TerminationRequestReachesTheUiThreadAndIsUndoneAfterwa
         while (quits == 0 && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_GE(quits, 1);
+        EXPECT_FALSE(guard.Requested()) << "the running loop handles it";
     }
     // The previous handling is back: ignoring the signal now is the test's own choice.
     struct sigaction current = {};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+// Before the main loop runs, a box of the start-up (a damaged list, a first instance that does not answer) waits in
+// an event loop of its own: a request closes it, and every box shown after it, and the start-up ends.
+TEST(QuitOnTerminateTest, ARequestDuringAStartUpBoxEndsTheStartUp)
+{
+    // Real boxes, run by exec() as the program runs them.
+    SetMessageBoxHook({});
+    SetModalDialogHook({});
+    struct RestoreHooks
+    {
+        ~RestoreHooks() { testing_support::MessageBoxes().Install(); }
+    } restore;
+    int quits = 0;
+    QuitOnTerminate guard([&quits] { ++quits; });
+    ASSERT_TRUE(guard.IsInstalled());
+
+    // A box that nothing else would ever close but the watchdog, so a lost request fails instead of hanging.
+    bool watchdogClosed = false;
+    QObject timers;  // the timers end with the test
+    const auto watchdog = [&] {
+        QTimer::singleShot(20000, &timers, [&watchdogClosed] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                watchdogClosed = true;
+                box->close();
+                if (auto* dialog = qobject_cast<QDialog*>(box))
+                    dialog->reject();
+            }
+        });
+    };
+    watchdog();
+    QTimer::singleShot(100, &timers, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(AfxMessageBox("calibration list damaged", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_FALSE(watchdogClosed) << "the request was lost";
+    EXPECT_TRUE(guard.Requested());
+    EXPECT_EQ(quits, 0);
+
+    // A later box of the start-up closes at once.
+    watchdog();
+    EXPECT_EQ(AfxMessageBox("does not answer", MB_YESNO), IDNO);
+    EXPECT_FALSE(watchdogClosed);
 }

@@ -7,6 +7,7 @@
 #include "document/DocumentCreation.h"
 #include "document/DocumentStrings.h"
 #include "document/FileFailureTexts.h"
+#include "document/TiffPageCount.h"
 #include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "profile/CAppProfile.h"
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -164,8 +166,9 @@ TEST_F(DocumentRegistryTest, ClosingRemovesTheDocumentAndItsFrameUnlessTheUserKe
 TEST_F(DocumentRegistryTest, FramesCascadeInTenStepsAndALoneDocumentSitsAtTheOrigin)
 {
     std::vector<CVistrelDoc*> docs;
+    // Pictures above the least size a child frame takes (a smaller one gets that size).
     for (int i = 0; i < 11; ++i)
-        docs.push_back(NewImageDocument(40, 30));
+        docs.push_back(NewImageDocument(240, 160));
     const QPoint step = FramePosition(docs[1]);
     ASSERT_GT(step.x(), 0);
     ASSERT_GT(step.y(), 0);
@@ -173,7 +176,10 @@ TEST_F(DocumentRegistryTest, FramesCascadeInTenStepsAndALoneDocumentSitsAtTheOri
         EXPECT_EQ(FramePosition(docs[i]), step * i) << i;
     EXPECT_EQ(FramePosition(docs[10]), QPoint(0, 0));
     // The frame is sized so that its window shows the image exactly.
-    EXPECT_EQ(docs[3]->GetChildFrame()->widget()->size(), QSize(40, 30));
+    EXPECT_EQ(docs[3]->GetChildFrame()->widget()->size(), QSize(240, 160));
+    CVistrelDoc* tiny = NewImageDocument(10, 15);
+    EXPECT_GE(tiny->GetChildFrame()->width(), tiny->GetChildFrame()->minimumWidth());
+    EXPECT_GT(tiny->GetChildFrame()->minimumWidth(), 100);
 
     ASSERT_TRUE(registry->CloseAllDocuments());
     DeleteClosed();
@@ -223,6 +229,80 @@ TEST_F(DocumentRegistryTest, OpeningAPngMakesOneDocumentWithItsPixelsAndOpeningI
     // Paths are compared exactly.
     EXPECT_EQ(FindDocument(files.filePath("SAMPLE.png").toStdString()), nullptr);
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
+}
+
+// A little-endian TIFF of `pages` grey 4 x 2 pages, uncompressed, one strip each, its directories chained.
+QByteArray GreyTiffOfPages(int pages)
+{
+    QByteArray bytes("II\x2a\x00", 4);
+    const auto put16 = [&bytes](uint16_t v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto put32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put32(8);
+    constexpr uint16_t kEntries = 9;
+    constexpr uint32_t kDirectoryBytes = 2 + kEntries * 12 + 4;
+    for (int page = 0; page < pages; ++page) {
+        const uint32_t directory = static_cast<uint32_t>(bytes.size());
+        const uint32_t pixels = directory + kDirectoryBytes;
+        put16(kEntries);
+        const auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+            put16(tag);
+            put16(type);
+            put32(1);
+            put32(value);
+        };
+        entry(256, 4, 4);       // width
+        entry(257, 4, 2);       // height
+        entry(258, 3, 8);       // bits a sample
+        entry(259, 3, 1);       // no compression
+        entry(262, 3, 1);       // black is zero
+        entry(273, 4, pixels);  // the strip
+        entry(277, 3, 1);       // one sample a pixel
+        entry(278, 4, 2);       // rows a strip
+        entry(279, 4, 8);       // the strip's bytes
+        put32(page + 1 < pages ? pixels + 8 : 0);
+        for (int i = 0; i < 8; ++i)
+            bytes.append(char(page * 40 + i));
+    }
+    return bytes;
+}
+
+// A file of several pages opens at its first, and the status bar says which of how many.
+TEST_F(DocumentRegistryTest, AMultiPageTiffOpensAtItsFirstPageAndSaysHowManyThereAre)
+{
+    const QString path = files.filePath("pages.tif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GreyTiffOfPages(3));
+    file.close();
+    EXPECT_EQ(TiffPageCount(path.toStdString()), 3);
+    CVistrelDoc* doc = registry->OpenDocumentFile(path.toStdString());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetImage().GetWidth(), 4);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Page 1 of 3");
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+
+    // One page says nothing; a chain that loops back counts each page once.
+    frame->statusBar()->clearMessage();
+    const QString single = files.filePath("single.tif");
+    QFile one(single);
+    ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+    one.write(GreyTiffOfPages(1));
+    one.close();
+    ASSERT_NE(registry->OpenDocumentFile(single.toStdString()), nullptr);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    QByteArray looped = GreyTiffOfPages(2);
+    const int lastLink = 8 + (2 + 9 * 12 + 4) + 8 + 2 + 9 * 12;
+    looped[lastLink] = 8;  // the second page links back to the first
+    const QString loopPath = files.filePath("loop.tif");
+    QFile loop(loopPath);
+    ASSERT_TRUE(loop.open(QIODevice::WriteOnly));
+    loop.write(looped);
+    loop.close();
+    EXPECT_EQ(TiffPageCount(loopPath.toStdString()), 2);
+    EXPECT_EQ(TiffPageCount(files.filePath("missing.tif").toStdString()), 0);
 }
 
 // Message 767 keeps its text and names, below it, the file and why it failed, so that a user who opened several

@@ -14,7 +14,11 @@
 #include "qvimage/QvImageRecord.h"
 #include "strings/Format.h"
 #include "testing/MessageBoxRecorder.h"
+#include "ui/FileDialog.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -407,6 +411,63 @@ TEST_F(DocumentFileFixture, TheSaveDialogOffersTheFormatsAndSaveAsNeverMerges)
     doc->OnFileSaveAs();
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), Path("copy.jpg"));
+}
+
+// Save As through the real save dialog (answered by driving its widgets): a name of a file that exists is asked
+// about, and the type chosen decides both the format written and the extension of a name typed without one.
+TEST_F(DocumentFileFixture, SaveAsAsksBeforeReplacingAndWritesTheTypeChosen)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    SetFileDialogHook({});
+    struct RestoreHook
+    {
+        ~RestoreHook() { MessageBoxes().Install(); }
+    } restore;
+    const QString into = folder.path();
+    const auto typeName = [into](const QString& type, const QString& typed) {
+        MessageBoxes().QueueModal([into, type, typed](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(into);
+            for (const QString& filter : files->nameFilters())
+                if (filter.startsWith(type))
+                    files->selectNameFilter(filter);
+            files->selectFile(typed);
+            dialog.accept();
+        });
+    };
+    CVistrelDoc* doc = DrawnDocument();
+    const Bytes kept = {'k', 'e', 'p', 't'};
+    std::ofstream(Path("kept.qrx"), std::ios::binary).write(reinterpret_cast<const char*>(kept.data()), 4);
+
+    // "No" goes back to the dialog; cancelling it there leaves the file as it was.
+    typeName("QRX Document", "kept");
+    MessageBoxes().QueueAnswers({IDNO});
+    MessageBoxes().QueueModal([](QDialog& dialog) { dialog.reject(); });
+    doc->OnFileSaveAs();
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_NE(MessageBoxes().Boxes()[0].text.find("kept.qrx"), std::string::npos);
+    EXPECT_EQ(FileBytes(Path("kept.qrx")), kept);
+
+    // "Yes" replaces it with the document.
+    MessageBoxes().Reset();
+    typeName("QRX Document", "kept");
+    MessageBoxes().QueueAnswers({IDYES});
+    doc->OnFileSaveAs();
+    EXPECT_EQ(MessageBoxes().Boxes().size(), 1u);
+    const Bytes replaced = FileBytes(Path("kept.qrx"));
+    ASSERT_GE(replaced.size(), 4u);
+    EXPECT_EQ(std::memcmp(replaced.data(), "QVIM", 4), 0);
+
+    // PNG chosen, a name without an extension: a PNG file of that name with ".png".
+    MessageBoxes().Reset();
+    typeName("PNG", "noext_test");
+    doc->OnFileSaveAs();
+    EXPECT_FALSE(std::filesystem::exists(Path("noext_test.qrx")));
+    const Bytes png = FileBytes(Path("noext_test.png"));
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    EXPECT_EQ(doc->GetPathName(), Path("noext_test.png"));
 }
 
 // A document file made byte by byte from the layout opens into a document whose own save writes the same bytes.

@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -397,17 +399,70 @@ public:
     void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(1); }
 
 private:
-    static const CommandMapEntry<FakeViewTarget> kMap[4];
+    static const CommandMapEntry<FakeViewTarget> kMap[5];
     std::vector<std::string>& m_log;
     std::string m_name;
 };
 
-const CommandMapEntry<FakeViewTarget> FakeViewTarget::kMap[4] = {
+const CommandMapEntry<FakeViewTarget> FakeViewTarget::kMap[5] = {
     CommandIdEntry(ID_TOOL_SELECT, &FakeViewTarget::OnCommand, &FakeViewTarget::OnUpdateChecked),
     CommandIdEntry(ID_LINE_COLOUR_SELECTOR, &FakeViewTarget::OnCommand),
     CommandIdEntry(ID_GRID_SHOW, &FakeViewTarget::OnCommand, &FakeViewTarget::OnUpdateChecked),
     CommandIdEntry(ID_FILE_SAVE, &FakeViewTarget::OnCommand),
+    CommandIdEntry(ID_FILE_CLOSE, &FakeViewTarget::OnCommand),
 };
+
+// Ctrl+F4 closes the active child window, as on the desktop: it is the document's Close.
+TEST_F(MainFrameTest, CtrlF4ClosesTheActiveChildWindow)
+{
+    auto frame = MakeFrame();
+    std::vector<std::string> log;
+    FakeViewTarget document(log, "document:");
+    CChildFrame* child = frame->AddChildFrame(new QWidget, nullptr, &document);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->UpdateCommandUI();  // as the idle timer does
+    QAction* close = frame->Actions().Action(ID_FILE_CLOSE);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    EXPECT_TRUE(close->isEnabled());
+    QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(log, std::vector<std::string>{"document:" + std::to_string(ID_FILE_CLOSE)});
+    child->SetCommandTargets(nullptr, nullptr);
+}
+
+// A picture of a few pixels opens in a child window whose title bar still holds its icon and its three buttons
+// apart from each other.
+TEST_F(MainFrameTest, ATinyPictureGetsAChildWindowWhoseTitleButtonsDoNotOverlap)
+{
+    auto frame = MakeFrame();
+    frame->show();
+    auto* picture = new QWidget;
+    picture->resize(10, 15);
+    CChildFrame* child = frame->AddChildFrame(picture, nullptr, nullptr);
+    QApplication::processEvents();
+    QStyleOptionTitleBar option;
+    option.initFrom(child);
+    option.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    option.subControls = QStyle::SC_All;
+    option.text = "picture.png";
+    option.rect = QRect(0, 0, child->width(), child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, child));
+    const QStyle::SubControl parts[] = {QStyle::SC_TitleBarSysMenu, QStyle::SC_TitleBarMinButton,
+                                        QStyle::SC_TitleBarMaxButton, QStyle::SC_TitleBarCloseButton};
+    std::vector<QRect> rects;
+    for (const QStyle::SubControl part : parts)
+        rects.push_back(child->style()->subControlRect(QStyle::CC_TitleBar, &option, part, child));
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_FALSE(rects[i].isEmpty()) << i;
+        EXPECT_TRUE(option.rect.contains(rects[i])) << i;
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].intersects(rects[j])) << i << " and " << j;
+    }
+    // Room for some of the title between the icon and the buttons.
+    EXPECT_GE(rects[1].left() - rects[0].right(), child->fontMetrics().averageCharWidth() * 4);
+}
 
 TEST_F(MainFrameTest, ToolbarButtonsReachTheActiveViewThroughItsChildFrame)
 {

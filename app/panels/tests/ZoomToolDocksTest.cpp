@@ -2,6 +2,7 @@
 // pixels, cross-hair and overlay checked on its rendered picture, the navigator's frame against the view's scroll,
 // the settings in the profile, and the tool palette starting and dropping creations.
 #include "panels/CMeasureAnnotationDockWnd.h"
+#include "panels/CThumbnailDockWnd.h"
 #include "panels/CZoomDockWnd.h"
 #include "panels/CZoomNavigatorWnd.h"
 #include "panels/CZoomViewWnd.h"
@@ -24,11 +25,14 @@
 #include "testing/MessageBoxRecorder.h"
 #include "testing/RenderCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -400,6 +404,73 @@ TEST_F(ZoomToolDocksTest, PickingAToolStartsItsCreationAndPickingItAgainSwitches
     const int before = page.Highlighted();
     QTest::mouseClick(page.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(295, 595));
     EXPECT_EQ(page.Highlighted(), before);
+}
+
+// The dock shows the tool the active document is armed with: after a switch to a document armed with none,
+// nothing is highlighted, so a click on that tool arms the new document instead of dropping a stale highlight.
+TEST_F(ZoomToolDocksTest, TheToolsDockShowsTheToolOfTheActiveDocument)
+{
+    using Kind = CMeasureAnnotationDockWnd::PageKind;
+    auto& page = *tools->Page(Kind::Measurement);
+    const auto activate = [this](CVistrelDoc* document) {
+        QWidget* widget = document->GetImageView();
+        while (widget && !qobject_cast<QMdiSubWindow*>(widget))
+            widget = widget->parentWidget();
+        ASSERT_NE(widget, nullptr);
+        frame->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(widget));
+        QApplication::processEvents();
+        ASSERT_EQ(registry->GetActiveDocument(), document);
+    };
+    OpenDocument(Gradient());
+    CVistrelDoc* first = doc;
+    ClickTool(page, SHAPE_LINE, Get2DMeasureInfo(), Get2DMeasureInfoCount());
+    const int lineRow = page.Highlighted();
+    ASSERT_GE(lineRow, 0);
+
+    OpenDocument(Gradient());
+    CVistrelDoc* second = doc;
+    EXPECT_EQ(page.Highlighted(), -1) << "the new document is armed with nothing";
+    ASSERT_NO_FATAL_FAILURE(activate(first));
+    EXPECT_EQ(page.Highlighted(), lineRow) << "the first document is still armed with the line";
+    ASSERT_NO_FATAL_FAILURE(activate(second));
+    EXPECT_EQ(page.Highlighted(), -1);
+    ClickTool(page, SHAPE_LINE, Get2DMeasureInfo(), Get2DMeasureInfoCount());
+    EXPECT_EQ(page.Highlighted(), lineRow);
+    ASSERT_NE(second->GetGObjectContainer().GetCreatingObject(), nullptr) << "the click armed it";
+}
+
+// The thumbnail strip's highlight is the active document's tile, whichever way it became active.
+TEST_F(ZoomToolDocksTest, TheThumbnailHighlightFollowsTheActiveDocument)
+{
+    QTemporaryDir top;
+    ThumbnailDockOptions options;
+    options.roots = {{"Top", top.path().toStdString()}};
+    options.readLastFolder = [] { return std::string(); };
+    options.writeLastFolder = [](const std::string&) {};
+    CThumbnailDockWnd thumbnails(options);
+    thumbnails.WatchDocuments(registry.get());
+    CThumbnailMain* strip = thumbnails.GetThumbnailMain();
+
+    OpenDocument(Gradient());
+    CVistrelDoc* first = doc;
+    first->SetTitle("first");
+    EXPECT_EQ(strip->GetCurrentName(), first->DisplayName());
+    OpenDocument(Gradient());
+    CVistrelDoc* second = doc;
+    second->SetTitle("second");
+    ASSERT_NE(first->DisplayName(), second->DisplayName());
+    EXPECT_EQ(strip->GetCurrentName(), second->DisplayName());
+    EXPECT_EQ(strip->GetSelectedNames(), std::vector<std::string>{second->DisplayName()});
+
+    QWidget* widget = first->GetImageView();
+    while (widget && !qobject_cast<QMdiSubWindow*>(widget))
+        widget = widget->parentWidget();
+    ASSERT_NE(widget, nullptr);
+    frame->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(widget));
+    QApplication::processEvents();
+    ASSERT_EQ(registry->GetActiveDocument(), first);
+    EXPECT_EQ(strip->GetCurrentName(), first->DisplayName());
+    EXPECT_EQ(strip->GetSelectedNames(), std::vector<std::string>{first->DisplayName()});
 }
 
 // A click as the window system delivers it, through the top-level window: a widget that holds the mouse gets it

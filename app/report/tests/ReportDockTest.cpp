@@ -20,6 +20,7 @@
 #include "qvimage/CQvImage.h"
 #include "qvplglib/CReportListCtrl.h"
 #include "reportlib/CSafeArray2D.h"
+#include "testing/MessageBoxRecorder.h"
 #include "testing/RenderCheck.h"
 #include "view/CVistrelView.h"
 
@@ -37,6 +38,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -442,6 +446,47 @@ TEST_F(ReportDockTest, HostileSettingsFilesGiveTheDefaultPageWithNothingHalfBuil
     Manager().SetSettingsPath(Path("missing.rfg"));
     Manager().AddView(views[1].get());
     EXPECT_EQ(Manager().FindPage(views[1].get())->mainStrip->GetTabName(0), "All");
+}
+
+// A settings file that is there but gives no lists is told of once and kept aside whole, whatever it is; a missing
+// one is the first start and says nothing.
+TEST_F(ReportDockTest, ADamagedSettingsFileIsToldOnceAndKeptAside)
+{
+    using testing_support::MessageBoxes;
+    const std::string garbage = WriteFile("garbage.rfg", {'n', 'o', 't', ' ', 'a', ' ', 'r', 'f', 'g'});
+    const std::string huge = WriteFile("huge.rfg", TwoListFixture());
+    ASSERT_EQ(::truncate(huge.c_str(), (off_t{64} << 20) + 1), 0);
+    const std::string fifo = Path("fifo.rfg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Path("folder.rfg");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string device = Path("device.rfg");
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const std::string& path : {garbage, huge, fifo, folder, device}) {
+        SCOPED_TRACE(path);
+        MessageBoxes().Reset();
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        Manager().SetSettingsPath(path);
+        for (int round = 0; round < 2; ++round)
+            for (auto& view : views) {
+                Manager().RemoveView(view.get());
+                Manager().AddView(view.get());
+                EXPECT_EQ(Manager().FindPage(view.get())->mainStrip->GetTabName(0), "All");
+            }
+        ASSERT_EQ(MessageBoxes().Boxes().size(), 1u) << "told once";
+        EXPECT_NE(MessageBoxes().Boxes()[0].text.find(path + ".bak"), std::string::npos);
+        struct stat kept {};
+        ASSERT_EQ(::lstat((path + ".bak").c_str(), &kept), 0) << "kept aside";
+        EXPECT_EQ(kept.st_ino, before.st_ino);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    }
+
+    MessageBoxes().Reset();
+    Manager().SetSettingsPath(Path("missing.rfg"));
+    Manager().RemoveView(views[0].get());
+    Manager().AddView(views[0].get());
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
 }
 
 TEST_F(ReportDockTest, PageAsArrayHoldsTitlesAndCellsInDisplayOrder)
