@@ -314,8 +314,10 @@ void CMainFilterSheet::RefillFilterList()
 {
     const QString current = m_filterList->currentText();
     QStringList names;
-    for (const QString& file : QDir(QString::fromStdString(m_filterFolder)).entryList({"*.flt"}, QDir::Files))
-        names << file.left(file.lastIndexOf('.'));
+    // No folder (a module loaded without a host's root): there are no saved kernels, not those of the current folder.
+    if (!m_filterFolder.empty())
+        for (const QString& file : QDir(QString::fromStdString(m_filterFolder)).entryList({"*.flt"}, QDir::Files))
+            names << file.left(file.lastIndexOf('.'));
     names.sort(Qt::CaseInsensitive);
     // An unchanged list is left alone: the focus comes back to the box while a click in its open list is being
     // handled, and emptying the list then would throw away the item the click chose.

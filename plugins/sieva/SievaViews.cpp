@@ -20,11 +20,6 @@ std::string& FilterFolderOverride()
     return folder;
 }
 
-std::string ModuleFolder()
-{
-    return FolderOfModuleAt(reinterpret_cast<const void*>(&ModuleFolder));
-}
-
 }  // namespace
 
 void SetFilterFolder(const std::string& folder)
@@ -32,9 +27,10 @@ void SetFilterFolder(const std::string& folder)
     FilterFolderOverride() = folder;
 }
 
+// Saved kernels live in the user's root, never in the program folder, which is read-only once installed.
 std::string FilterFolder()
 {
-    return FilterFolderOverride().empty() ? ModuleFolder() : FilterFolderOverride();
+    return FilterFolderOverride().empty() ? PlugInDataFolder() : FilterFolderOverride();
 }
 
 }  // namespace sieva
