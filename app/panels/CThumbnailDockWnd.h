@@ -9,6 +9,8 @@
 #include "panels/CThumbnailView.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class CVistrelDoc;
@@ -45,12 +47,20 @@ public:
     // Adds or refreshes the tile of one document.
     void Track(CVistrelDoc* doc);
 
+    // The tile's picture of a document: the image with its objects drawn over it as its window renders it (the
+    // image alone while it has no window yet), scaled to the tile.
+    static QImage TilePicture(CVistrelDoc* doc);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Refresh(CVistrelDoc* doc, bool picture);
     void Forget(CVistrelDoc* doc);
+    // Follows the document's window, once it has one: its edits of objects and pixels redraw the tile, at most once
+    // per turn of the event loop however many come.
+    void FollowWindow(CVistrelDoc* doc);
+    void RefreshSoon(CVistrelDoc* doc);
 
     ThumbnailDockOptions m_options;
     QSplitter* m_splitter = nullptr;
@@ -58,4 +68,6 @@ private:
     CThumbnailFolderView* m_folders = nullptr;
     QMetaObject::Connection m_openedConnection;
     QHash<CVistrelDoc*, std::string> m_names;  // each tracked document under the name its tile bears
+    QHash<CVistrelDoc*, QPointer<QObject>> m_windows;  // the window of each document followed
+    QSet<CVistrelDoc*> m_pending;                      // tiles to redraw on the next turn
 };
