@@ -16,6 +16,7 @@
 #include "ui/ModalDialog.h"
 
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 
@@ -232,10 +233,16 @@ void CalibrationCommands::OnAutoCalibration()
     CCalibKeeper result = *m_list.GetCurrentCalibration();
     int keep = 0;
     const unsigned long long pushesBefore = document.GetFramePool().PushCount();
-    if (m_autoRunner && m_autoRunner(document, result, keep) == 1) {
+    // The module asks the user: meanwhile the document, and its view, may be closed.
+    const QPointer<CVistrelView> alive(view);
+    const int made = m_autoRunner ? m_autoRunner(document, result, keep) : 0;
+    if (!alive || !alive->GetDocument())
+        return;
+    if (made == 1) {
         // The module's work image, when it kept one: otherwise the user's own last change would be undone.
-        if (document.GetFramePool().PushCount() != pushesBefore)
-            document.GetFramePool().Undo();
+        // What shows the picture (the navigator, the thumbnail) takes it back too.
+        if (document.GetFramePool().PushCount() != pushesBefore && document.GetFramePool().Undo())
+            window->OnImageChanged();
         result.SetName(CCalibrationList::kTemporaryName);
         document.GetCalibKeeper() = result;
         if (keep) {

@@ -291,9 +291,26 @@ bool CVistrelDoc::HasResidentPlugIn() const
 
 void CVistrelDoc::NotifyImageChanged()
 {
+    // A view that redraws from OnUpdatedImage says the image changed again: it is not told a second time meanwhile.
+    static std::vector<const CVistrelDoc*> notifying;
+    if (std::find(notifying.begin(), notifying.end(), this) != notifying.end())
+        return;
+    notifying.push_back(this);
+    // A view may end itself, or another, from OnUpdatedImage: each is looked up again before it is told.
+    std::vector<CPlgView*> views;
     for (const auto& record : m_activeApps)
         if (record->application && record->activation && record->view)
-            record->view->OnUpdatedImage();
+            views.push_back(record->view);
+    const QPointer<CVistrelDoc> alive(this);
+    for (CPlgView* view : views) {
+        if (!alive)
+            break;
+        const bool attached = std::any_of(m_activeApps.begin(), m_activeApps.end(),
+                                          [view](const auto& record) { return record->view == view; });
+        if (attached)
+            view->OnUpdatedImage();
+    }
+    notifying.erase(std::find(notifying.begin(), notifying.end(), this));
 }
 
 void CVistrelDoc::DetachRecord(size_t index)

@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <QWidgetAction>
 
 using namespace cmd;
@@ -425,7 +429,19 @@ void CMainFrame::OnUpdateToggleToolbar(CCmdUI* ui)
 
 void CMainFrame::OnStockLayout(UINT id) { LoadStockLayout(id); }
 
-void CMainFrame::OnHelp(UINT) { OpenWithDesktopOrSay(m_helpFilePath); }
+void CMainFrame::OnHelp(UINT) { OpenWithDesktopOrSay(HelpFileInLanguage(m_helpFilePath, m_language)); }
+
+std::string CMainFrame::HelpFileInLanguage(const std::string& pdf, LANGID language)
+{
+    // The Korean guide lies beside the English one as "<name>.ko.pdf"; without it the English one is better than none.
+    constexpr std::string_view kPdf = ".pdf";
+    if (language != UI_LANGUAGE_KOREAN || pdf.size() < kPdf.size() ||
+        pdf.compare(pdf.size() - kPdf.size(), kPdf.size(), kPdf) != 0)
+        return pdf;
+    const std::string korean = pdf.substr(0, pdf.size() - kPdf.size()) + ".ko.pdf";
+    std::error_code error;
+    return std::filesystem::is_regular_file(korean, error) ? korean : pdf;
+}
 
 void CMainFrame::OnImageTiling()
 {

@@ -138,6 +138,8 @@ public:
     void OnUpdateToggleToolbar(CCmdUI* ui);
     void OnStockLayout(UINT id);
     void OnHelp(UINT id);
+    // The guide Help opens for the session's language: "<name>.ko.pdf" beside `pdf` in Korean when it is there.
+    static std::string HelpFileInLanguage(const std::string& pdf, LANGID language);
     void OnImageTiling();
     void OnUpdateImageTiling(CCmdUI* ui);
     void OnGridProperties();

@@ -1,5 +1,8 @@
 #include "panels/CFlatHeaderControl.h"
 
+#include "panels/CFlatHeaderDragWnd.h"
+#include "panels/CFlatHeaderDropWnd.h"
+
 #include <QAbstractItemModel>
 
 #include <QApplication>
@@ -38,18 +41,6 @@ void Draw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft, const 
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-}
-
-constexpr int kDropWidth = 12;
-
-// Two arrows, one pointing down at the top and one pointing up at the bottom, around a drop line at x = 6.
-QRegion DropArrows(int h)
-{
-    const QPolygon down(
-        {QPoint(8, 0), QPoint(8, 4), QPoint(11, 4), QPoint(6, 9), QPoint(1, 4), QPoint(4, 4), QPoint(4, 0)});
-    const QPolygon up({QPoint(4, h), QPoint(4, h - 4), QPoint(0, h - 4), QPoint(6, h - 10), QPoint(12, h - 4),
-                       QPoint(8, h - 4), QPoint(8, h)});
-    return QRegion(down).united(QRegion(up));
 }
 
 }  // namespace
@@ -330,14 +321,8 @@ void CFlatHeaderControl::StartDrag(const QPoint& globalPos)
                  sortIndicatorOrder() == Qt::AscendingOrder);
         Draw3dRect(painter, local, Highlight(*this), ShadowColour(*this));
     }
-    auto* window = new QLabel;
-    window->setObjectName(QStringLiteral("flatHeaderDragWindow"));
-    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setEnabled(false);
-    window->setPixmap(picture);
-    window->setGeometry(QRect(viewport()->mapToGlobal(item.topLeft()), item.size()));
+    auto* window = new CFlatHeaderDragWnd(picture, QRect(viewport()->mapToGlobal(item.topLeft()), item.size()),
+                                          m_pressed);
     m_dragWindow.reset(window);
     window->show();
 
@@ -387,21 +372,8 @@ void CFlatHeaderControl::ShowDropMark(int position)
         m_dropWindow.reset();
         return;
     }
-    const int h = height() + 20;
-    if (!m_dropWindow) {
-        auto* window = new QWidget;
-        window->setObjectName(QStringLiteral("flatHeaderDropWindow"));
-        window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        QPalette pal = window->palette();
-        pal.setColor(QPalette::Window, QColor(GetRValue(m_dropColor), GetGValue(m_dropColor), GetBValue(m_dropColor)));
-        window->setPalette(pal);
-        window->setAutoFillBackground(true);
-        window->resize(kDropWidth, h);
-        window->setMask(DropArrows(h));
-        m_dropWindow.reset(window);
-    }
+    if (!m_dropWindow)
+        m_dropWindow = std::make_unique<CFlatHeaderDropWnd>(height(), m_dropColor);
     // The drop line: the left edge of the item at that position, or the right edge of the last one.
     int x = 0;
     if (position < count()) {
@@ -410,9 +382,8 @@ void CFlatHeaderControl::ShowDropMark(int position)
         const int last = logicalIndex(count() - 1);
         x = sectionViewportPosition(last) + sectionSize(last);
     }
-    // The arrows' tips sit on the drop line.
     const QPoint line = viewport()->mapToGlobal(QPoint(x, viewport()->height() / 2));
-    m_dropWindow->move(line.x() - kDropWidth / 2, line.y() - h / 2);
+    m_dropWindow->PlaceAt(line.x(), line.y());
     m_dropWindow->show();
 }
 

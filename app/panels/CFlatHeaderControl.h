@@ -11,6 +11,8 @@
 // outside the header and outside the removal window; coming back over the header cancels the removal.
 #pragma once
 
+#include "panels/CFlatHeaderDragWnd.h"
+#include "panels/CFlatHeaderDropWnd.h"
 #include "types/ColorRef.h"
 
 #include <QCursor>
@@ -80,8 +82,8 @@ public:
     bool IsDragging() const { return m_dragging; }
     int DropPosition() const { return m_dropPosition; }
     int OutsideFlag() const { return m_outside; }
-    QWidget* DragWindow() const { return m_dragWindow.get(); }
-    QWidget* DropWindow() const { return m_dropWindow.get(); }
+    CFlatHeaderDragWnd* DragWindow() const { return m_dragWindow.get(); }
+    CFlatHeaderDropWnd* DropWindow() const { return m_dropWindow.get(); }
 
     // Draws one item into `rect` (already inside the spacing): text by the alignment, then the sort arrow.
     virtual void DrawItem(QPainter& painter, const QRect& rect, int logical, bool sorted, bool ascending) const;
@@ -123,6 +125,6 @@ private:
     int m_outside = 0;
     int m_dropPosition = -1;
     COLORREF m_dropColor = 0x0000FF;
-    std::unique_ptr<QWidget> m_dragWindow;
-    std::unique_ptr<QWidget> m_dropWindow;
+    std::unique_ptr<CFlatHeaderDragWnd> m_dragWindow;
+    std::unique_ptr<CFlatHeaderDropWnd> m_dropWindow;
 };

@@ -1,5 +1,7 @@
 #include "panels/CThumbnailDockWnd.h"
 
+#include "panels/CDummyDoc.h"
+
 #include "core/ProgramServices.h"
 #include "core/CAppEnvironment.h"
 #include "core/VistrelIni.h"
@@ -7,14 +9,19 @@
 #include "document/DocumentRegistry.h"
 #include "document/NativeFile.h"
 #include "qvimage/QvImageViews.h"
+#include "view/CImageDispWnd.h"
+#include "view/CVistrelView.h"
 
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kMinimumPane = 100;
+constexpr int kTileWidth = 96;
+constexpr int kTileHeight = 72;
 
 void FillProgramHooks(ThumbnailViewHooks& hooks)
 {
@@ -69,6 +76,9 @@ CThumbnailDockWnd::CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* pare
     if (!hooks.selectedFolder)
         hooks.selectedFolder = [this] { return m_folders->SelectedFolder(); };
     m_view = new CThumbnailView(m_options.language, std::move(hooks));
+    // Each pane view gets a document of its own that holds nothing.
+    new CDummyDoc(m_view);
+    new CDummyDoc(m_folders);
     m_view->setMinimumHeight(kMinimumPane);
     m_folders->setMinimumHeight(kMinimumPane);
     m_splitter->addWidget(m_view);
@@ -139,6 +149,40 @@ void CThumbnailDockWnd::Track(CVistrelDoc* doc)
     connect(doc, &QObject::destroyed, this, [this, doc] { Forget(doc); });
     if (doc->GetImage().GetWidth() > 0)
         Refresh(doc, true);
+    FollowWindow(doc);
+}
+
+void CThumbnailDockWnd::FollowWindow(CVistrelDoc* doc)
+{
+    CVistrelView* view = doc->GetImageView();
+    CImageDispWnd* window = view ? view->GetDispWnd() : nullptr;
+    if (!window || m_windows.value(doc) == window)
+        return;
+    m_windows.insert(doc, window);
+    connect(window, &CImageDispWnd::ThumbnailChanged, this, [this, doc] { RefreshSoon(doc); });
+}
+
+void CThumbnailDockWnd::RefreshSoon(CVistrelDoc* doc)
+{
+    if (m_pending.contains(doc))
+        return;
+    m_pending.insert(doc);
+    QTimer::singleShot(0, this, [this, doc] {
+        if (m_pending.remove(doc))
+            Refresh(doc, true);
+    });
+}
+
+QImage CThumbnailDockWnd::TilePicture(CVistrelDoc* doc)
+{
+    CVistrelView* view = doc->GetImageView();
+    QImage picture = view ? view->GetDispWnd()->RenderToImage(0x07) : QImage();
+    if (picture.isNull())
+        picture = QvImageToQImage(doc->GetImage());
+    if (picture.isNull())
+        return {};
+    // The tile is small: a fast scale of the picture is enough and keeps a big image from holding the window.
+    return picture.scaled(kTileWidth, kTileHeight, Qt::KeepAspectRatio, Qt::FastTransformation).copy();
 }
 
 void CThumbnailDockWnd::Refresh(CVistrelDoc* doc, bool picture)
@@ -153,14 +197,13 @@ void CThumbnailDockWnd::Refresh(CVistrelDoc* doc, bool picture)
             picture = true;  // there was no tile yet under the old name
         found.value() = name;
     }
+    FollowWindow(doc);
     if (!picture && strip->IsCurrentImage(name, 0))
         return;
     CQvImage& image = doc->GetImage();
-    const QImage view = QvImageToQImage(image);
-    if (view.isNull())
+    const QImage small = TilePicture(doc);
+    if (small.isNull())
         return;
-    // The tile is small: a fast scale of the picture is enough and keeps a big image from holding the window.
-    const QImage small = view.scaled(96, 72, Qt::KeepAspectRatio, Qt::FastTransformation).copy();
     strip->AddImage(name, small, small.width(), small.height(),
                     std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + "x" +
                         std::to_string(image.GetBitsPerPixel()),
@@ -177,5 +220,8 @@ void CThumbnailDockWnd::Forget(CVistrelDoc* doc)
         return;
     GetThumbnailMain()->RemoveImage(found.value(), 0);
     m_names.erase(found);
+    m_pending.remove(doc);
+    if (QObject* window = m_windows.take(doc))
+        disconnect(window, nullptr, this, nullptr);
     disconnect(doc, nullptr, this, nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class CVistrelDoc;
@@ -47,6 +48,10 @@ public:
     // Adds or refreshes the tile of one document.
     void Track(CVistrelDoc* doc);
 
+    // The tile's picture of a document: the image with its objects drawn over it as its window renders it (the
+    // image alone while it has no window yet), scaled to the tile.
+    static QImage TilePicture(CVistrelDoc* doc);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +59,10 @@ private:
     void Refresh(CVistrelDoc* doc, bool picture);
     void Forget(CVistrelDoc* doc);
     void HighlightActive();
+    // Follows the document's window, once it has one: its edits of objects and pixels redraw the tile, at most once
+    // per turn of the event loop however many come.
+    void FollowWindow(CVistrelDoc* doc);
+    void RefreshSoon(CVistrelDoc* doc);
 
     ThumbnailDockOptions m_options;
     QSplitter* m_splitter = nullptr;
@@ -63,4 +72,6 @@ private:
     QMetaObject::Connection m_activeConnection;
     QPointer<CVistrelDoc> m_active;
     QHash<CVistrelDoc*, std::string> m_names;  // each tracked document under the name its tile bears
+    QHash<CVistrelDoc*, QPointer<QObject>> m_windows;  // the window of each document followed
+    QSet<CVistrelDoc*> m_pending;                      // tiles to redraw on the next turn
 };

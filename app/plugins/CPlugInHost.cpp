@@ -51,10 +51,24 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b)
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+CVistrelDoc* DocumentOfViewWindow(QWidget* viewWindow)
+{
+    if (!viewWindow)
+        return nullptr;
+    for (CVistrelDoc* doc : CVistrelDoc::AllDocuments())
+        if (DocumentViewWindow(doc) == viewWindow)
+            return doc;
+    return nullptr;
+}
+
+// A view changed the image: the window takes it up, and every running view on the document hears of it (a
+// resident one measures the new pixels), the one that changed it too.
 void RefreshImage(QWidget* viewWindow)
 {
     if (auto* window = dynamic_cast<CImageDispWnd*>(viewWindow))
         window->OnImageChanged();
+    if (CVistrelDoc* doc = DocumentOfViewWindow(viewWindow))
+        doc->NotifyImageChanged();
 }
 
 // A client point of the display window in image pixels; x = -1 off the image (or without a display window).
@@ -105,6 +119,7 @@ CPlugInHost::~CPlugInHost()
         CVistrelDoc::SetActivePlugInList(nullptr);
         SetActivePlugInAttacher(nullptr);
         CPlgApplication::SetHostCalls(nullptr, nullptr);
+        CPlgView::SetTitleCalls(nullptr, nullptr);
     }
     // Views of the plug-in modules go before the manager forgets them.
     for (CVistrelDoc* doc : CVistrelDoc::AllDocuments())
@@ -196,6 +211,15 @@ void CPlugInHost::InstallPlugIns()
     m_manager.SetDestroyView([this](CPlgView* view) { DestroyView(view); });
     CPlgApplication::SetHostCalls([this](CPlgApplication* application) { DestroyApplication(application); },
                                   [this] { m_manager.UpdateReport(); });
+    CPlgView::SetTitleCalls(
+        [](QWidget* viewWindow) {
+            const CVistrelDoc* doc = DocumentOfViewWindow(viewWindow);
+            return doc ? doc->GetTitle() : std::string();
+        },
+        [](QWidget* viewWindow, const std::string& title) {
+            if (CVistrelDoc* doc = DocumentOfViewWindow(viewWindow))
+                doc->SetTitle(title);
+        });
     // Documents hand their records back on closing, and every new document gets the resident plug-ins.
     CVistrelDoc::SetActivePlugInList(this);
     SetActivePlugInAttacher([this](CVistrelDoc* doc) { AttachActivePlugIns(doc); });

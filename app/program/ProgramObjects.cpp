@@ -1,5 +1,6 @@
 #include "program/ProgramObjects.h"
 
+#include "calibration/AutoCalibrationModule.h"
 #include "calibration/CalibrationCommands.h"
 #include "capture/CaptureHostAdapter.h"
 #include "capture/CLiveMeasureDlg.h"
@@ -109,7 +110,10 @@ ProgramObjects::ProgramObjects(const QStringList& arguments, const std::string& 
             hooks.reloadProfileSettings = [this] { m_settings->LoadProfileSettings(); };
             hooks.beforeDestroy = [] { DestroyRealTimeResultBox_PZ(); };
             m_documents->AttachMainFrame(&frame);
-            InstallCalibrationCommands(frame, m_calibrationList, m_environment.GetFolder(AppFolder::Calibration));
+            InstallCalibrationCommands(frame, m_calibrationList, m_environment.GetFolder(AppFolder::Calibration))
+                .SetAutoCalibrationRunner(MakeAutoCalibrationModuleRunner(
+                    {[this] { return m_environment.GetProgramModuleFolder(AppFolder::PlugIn); },
+                     [this](const std::string& path) { return m_plugInHost->RunExtPlugIn(path, -1); }}));
             // The application's dialog commands open the dialogs of the frame they belong to.
             AppCommandHooks& commands = app.Commands().Hooks();
             commands.preferencesDialog = [this, &frame] {

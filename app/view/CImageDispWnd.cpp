@@ -1,5 +1,6 @@
 #include "view/CImageDispWnd.h"
 
+#include "core/CAppEnvironment.h"
 #include "core/ProgramServices.h"
 // The document header keeps its child frame in a QPointer, which needs the complete class.
 #include <QPainter>
@@ -19,13 +20,19 @@
 #include "qvimage/CClientDC.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvImageOps.h"
+#include "qvcodec/CQvImageCodec.h"
 #include "qvplglib/CPlgView.h"
 #include "resources/StringTable.h"
 #include "types/WinUser.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -123,6 +130,8 @@ CImageDispWnd::CImageDispWnd(QWidget* parent) : CQvDispWnd(parent)
     // The child frame draws the edge; a border of the window's own would take the client area the frame is sized
     // for, and an image shown 1:1 would get scroll bars.
     setFrameShape(QFrame::NoFrame);
+    // The focus may sit on the window or its viewport; the plug-in views hear which window had it or takes it.
+    connect(qApp, &QApplication::focusChanged, this, &CImageDispWnd::OnFocusChanged);
 }
 
 CImageDispWnd::~CImageDispWnd()
@@ -246,6 +255,134 @@ void CImageDispWnd::OnTimer(UINT id)
     CQvDispWnd::OnTimer(id);
 }
 
+void CImageDispWnd::OnClose()
+{
+    ForEachPlugInView([](CPlgView* view) { view->OnClose(); });
+}
+
+void CImageDispWnd::OnDestroy()
+{
+    ForEachPlugInView([](CPlgView* view) { view->OnDestroy(); });
+}
+
+void CImageDispWnd::OnSysChar(UINT character, UINT repeatCount, UINT flags)
+{
+    ForEachPlugInView([&](CPlgView* view) { view->OnSysChar(character, repeatCount, flags); });
+}
+
+void CImageDispWnd::OnWindowPosChanging(WINDOWPOS* position)
+{
+    ForEachPlugInView([&](CPlgView* view) { view->OnWindowPosChanging(position); });
+}
+
+void CImageDispWnd::OnWindowPosChanged(WINDOWPOS* position)
+{
+    ForEachPlugInView([&](CPlgView* view) { view->OnWindowPosChanged(position); });
+    SyncContainers();
+}
+
+void CImageDispWnd::OnMove(int x, int y)
+{
+    ForEachPlugInView([&](CPlgView* view) { view->OnMove(x, y); });
+}
+
+void CImageDispWnd::OnSetFocus(QWidget* oldFocus)
+{
+    ForEachPlugInView([&](CPlgView* view) { view->OnSetFocus(oldFocus); });
+}
+
+void CImageDispWnd::OnKillFocus(QWidget* newFocus)
+{
+    // Only when a window takes the focus: the focus leaving the program tells nothing.
+    if (newFocus)
+        ForEachPlugInView([&](CPlgView* view) { view->OnKillFocus(newFocus); });
+}
+
+void CImageDispWnd::OnFocusChanged(QWidget* old, QWidget* now)
+{
+    const auto mine = [this](QWidget* widget) { return widget && (widget == this || widget == viewport()); };
+    if (mine(now) && !mine(old))
+        OnSetFocus(old);
+    else if (mine(old) && !mine(now))
+        OnKillFocus(now);
+}
+
+void CImageDispWnd::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    CQvDispWnd::closeEvent(event);
+}
+
+void CImageDispWnd::PlaceChanged()
+{
+    WINDOWPOS position;
+    position.hwnd = this;
+    position.x = x();
+    position.y = y();
+    position.cx = width();
+    position.cy = height();
+    OnWindowPosChanging(&position);
+    OnWindowPosChanged(&position);
+}
+
+void CImageDispWnd::moveEvent(QMoveEvent* event)
+{
+    CQvDispWnd::moveEvent(event);
+    PlaceChanged();
+    OnMove(x(), y());
+}
+
+void CImageDispWnd::resizeEvent(QResizeEvent* event)
+{
+    CQvDispWnd::resizeEvent(event);
+    PlaceChanged();
+}
+
+namespace {
+
+// Alt with a character key, as Windows sends WM_SYSCHAR for it: the character, or 0.
+UINT SystemCharacter(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier) || event.key() < Qt::Key_Space ||
+        event.key() > Qt::Key_AsciiTilde)
+        return 0;
+    const QString text = event.text();
+    return text.isEmpty() ? static_cast<UINT>(QChar(event.key()).toLower().unicode())
+                          : static_cast<UINT>(text.at(0).unicode());
+}
+
+}  // namespace
+
+bool CImageDispWnd::event(QEvent* event)
+{
+    // A key goes to the shortcuts first: the focus window hears of it as ShortcutOverride. A system character that a
+    // shortcut (the menu bar's mnemonic) takes never arrives as a key press, so the plug-in views hear it here, and
+    // the shortcut still runs; the key press that follows when none took it is not told again.
+    if (event->type() == QEvent::ShortcutOverride)
+        if (const UINT character = SystemCharacter(*static_cast<QKeyEvent*>(event))) {
+            m_toldSystemKey = static_cast<QKeyEvent*>(event)->key();
+            OnSysChar(character, 1, static_cast<QKeyEvent*>(event)->isAutoRepeat() ? KF_REPEAT : 0);
+        }
+    if (event->type() == QEvent::KeyRelease)
+        m_toldSystemKey = 0;
+    return CQvDispWnd::event(event);
+}
+
+void CImageDispWnd::keyPressEvent(QKeyEvent* event)
+{
+    // Alt with a character key is the system's: the plug-in views hear it as such, once, and the key goes on to the
+    // frame, as an unhandled system character does.
+    if (const UINT character = SystemCharacter(*event)) {
+        if (m_toldSystemKey != event->key())
+            OnSysChar(character, 1, event->isAutoRepeat() ? KF_REPEAT : 0);
+        m_toldSystemKey = 0;
+        event->ignore();
+        return;
+    }
+    CQvDispWnd::keyPressEvent(event);
+}
+
 void CImageDispWnd::AfterObjectEdit()
 {
     if (m_doc.objects)
@@ -253,6 +390,12 @@ void CImageDispWnd::AfterObjectEdit()
     if (m_host)
         m_host->ObjectsChanged();
     InvalidateUnlessLive();
+    UpdateThumbnail();
+}
+
+void CImageDispWnd::UpdateThumbnail()
+{
+    emit ThumbnailChanged();
 }
 
 void CImageDispWnd::OnImageChanged()
@@ -267,6 +410,7 @@ void CImageDispWnd::OnImageChanged()
     if (m_host)
         m_host->ImageChanged();
     emit ImageChanged();
+    UpdateThumbnail();
 }
 
 void CImageDispWnd::ClearRegion()
@@ -401,8 +545,13 @@ QImage CImageDispWnd::RenderToImage(int flags)
     result.setDevicePixelRatio(1.0);
     result.fill(Qt::black);
     CDC dc(result);
-    if (flags & 0x01)
-        DrawImage(&dc, image, CRect(0, 0, image->GetWidth(), image->GetHeight()), 1.0f);
+    if (flags & 0x01) {
+        CQvImage original;
+        if (!(flags & 0x02) && CVistrelDoc::PlugInHold() && ReadHeldOriginal(original))
+            DrawImage(&dc, &original, CRect(0, 0, original.GetWidth(), original.GetHeight()), 1.0f);
+        else
+            DrawImage(&dc, image, CRect(0, 0, image->GetWidth(), image->GetHeight()), 1.0f);
+    }
     if ((flags & 0x06) && m_doc.objects) {
         // The overlay draws at the window's zoom; for the picture it draws 1:1 and goes back afterwards.
         CQvGObjectContainer* objects = m_doc.objects;
@@ -418,6 +567,24 @@ QImage CImageDispWnd::RenderToImage(int flags)
         objects->SetNoRedraw(noRedraw);
     }
     return result.convertToFormat(QImage::Format_RGB888);
+}
+
+bool CImageDispWnd::ReadHeldOriginal(CQvImage& original) const
+{
+    ProgramServices* program = TheProgram();
+    if (!program || !m_doc.framePool)
+        return false;
+    std::string folder;
+    if (!program->Environment().GetKZTempFolder(folder) || folder.empty())
+        return false;
+    const std::string title = QFileInfo(QString::fromStdString(m_doc.framePool->GetFileName())).completeBaseName()
+                                  .toStdString();
+    if (title.empty())
+        return false;
+    if (folder.back() != '/')
+        folder += '/';
+    const std::string path = folder + title + ".org";
+    return program->Codec().Read(path.c_str(), &original, nullptr, 0, 0, 0) == 1 && !original.IsEmpty();
 }
 
 void CImageDispWnd::LayOutOverlay()
@@ -557,6 +724,7 @@ void CImageDispWnd::OnLButtonUp(UINT flags, CPoint point)
         }
     } else if (!(m_toolMode & kCalibrationMode) && m_host && (wasCreating || (m_toolMode & kSelectionMode))) {
         m_host->ObjectsChanged();
+        UpdateThumbnail();
     }
     CQvDispWnd::OnLButtonUp(flags, point);
 }
@@ -839,13 +1007,16 @@ void CImageDispWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
         if (m_host)
             m_host->ObjectsChanged();
         InvalidateUnlessLive();
+        UpdateThumbnail();
     } else {
         std::lock_guard lock(DisplayFrameLock());
         if (m_doc.objects)
             m_doc.objects->KeyDown(key, repeatCount, flags);
         ToolModeStep(kMsgKeyDown);
-        if (((m_toolMode & kSelectionMode) || key == VK_ESCAPE) && m_host)
+        if (((m_toolMode & kSelectionMode) || key == VK_ESCAPE) && m_host) {
             m_host->ObjectsChanged();
+            UpdateThumbnail();
+        }
     }
     if (zoomKey) {
         Zoom(key == VK_ADD ? 1 : 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CQvGObject;
+struct WINDOWPOS;
 class CQvImage;
 class QMenu;
 class QTimer;
@@ -107,7 +108,11 @@ public:
     void LayOutOverlay();
 
     // The image 1:1 as a 24-bit picture: flag 0x01 the image (else black), 0x02 / 0x04 every object drawn over it.
+    // While a resident plug-in holds the document (CVistrelDoc::PlugInHold) and 0x02 is clear, the image is the one
+    // from before the plug-in changed it, "<image file title>.org" in the KZ temporary folder, when it reads.
     QImage RenderToImage(int flags);
+    // The thumbnail is to be drawn again (the image or its objects changed): ThumbnailChanged tells the strip.
+    void UpdateThumbnail();
     // Draws the measurements (kBurnMeasurements) and / or the annotations (kBurnAnnotations) into the pixels and
     // takes them out of the overlay; the image becomes 24-bit colour. The caller keeps the undo point.
     static constexpr int kBurnMeasurements = 0x02;
@@ -143,6 +148,18 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     void OnTimer(UINT id) override;
     void OnScrollPositionChanged() override;
+    // What the window hears of its own life and place, handed on to the plug-in views: the close request and the
+    // destruction (the view calls OnDestroy before it lets go of the document), a system character (Alt with a
+    // key), a new place (moved or resized: Changing, then Changed, then the containers follow; Qt announces no
+    // place before it takes it, so Changing comes with the new one), a move, the focus gained and lost.
+    void OnClose();
+    void OnDestroy();
+    void OnSysChar(UINT character, UINT repeatCount, UINT flags);
+    void OnWindowPosChanging(WINDOWPOS* position);
+    void OnWindowPosChanged(WINDOWPOS* position);
+    void OnMove(int x, int y);
+    void OnSetFocus(QWidget* oldFocus);
+    void OnKillFocus(QWidget* newFocus);
 
     // --- IGObjectCanvas
     void InvalidateRect(const CRect* rect) override;
@@ -164,9 +181,16 @@ signals:
     void ImageChanged();
     // A creation of an overlay object ended (completed or given up): the tool palette drops its pick.
     void CreationEnded();
+    // The picture with its objects changed: a thumbnail of it is out of date.
+    void ThumbnailChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // While the window holds the mouse it watches the application's presses: one outside the viewport makes it
     // let go before the press is delivered.
@@ -192,6 +216,9 @@ private:
     void RegionToolStep(UINT message);
     void ChooseCursor(CPoint point);
     void ShowColoursOf(const CQvGObject* object, bool creating);
+    void PlaceChanged();
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    bool ReadHeldOriginal(CQvImage& original) const;
     // Taken before a call that may run a modal sheet (the overlay finishing a text or a scale marker, a view
     // command): the sheet's event loop may close the document, and this window with it.
     class DocumentWatch;
@@ -207,4 +234,5 @@ private:
     QPushButton* m_exitButton = nullptr;
     QPointer<QMenu> m_contextMenu;
     QPointer<QTimer> m_glide;  // the pointer's glide to the centre, while it runs
+    int m_toldSystemKey = 0;   // the key of a system character already told while its shortcut was looked up
 };

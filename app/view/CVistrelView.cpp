@@ -104,6 +104,8 @@ CVistrelView::~CVistrelView()
     if (m_document)
         m_document->RemoveView(this);
     m_dispWnd->SetHost(nullptr);
+    // The plug-in views still attached hear that their window goes while they can still reach the document.
+    m_dispWnd->OnDestroy();
     m_dispWnd->Unbind();
 }
 

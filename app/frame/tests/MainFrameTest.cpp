@@ -317,6 +317,35 @@ TEST_F(MainFrameTest, HelpOpensTheProgramsPdf)
     EXPECT_EQ(opened, std::vector<std::string>(4, "/opt/vistrel/Vistrel.pdf"));
 }
 
+TEST_F(MainFrameTest, HelpOpensTheGuideInTheSessionsLanguage)
+{
+    QTemporaryDir folder;
+    const std::string english = folder.filePath("Vistrel.pdf").toStdString();
+    const std::string korean = folder.filePath("Vistrel.ko.pdf").toStdString();
+    std::vector<std::string> opened;
+    SetDesktopOpenerHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    for (const std::string& file : {english, korean}) {
+        QFile pdf(QString::fromStdString(file));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    }
+    for (LANGID language : {UI_LANGUAGE_ENGLISH, UI_LANGUAGE_KOREAN}) {
+        MainFrameOptions options;
+        options.profile = &profile;
+        options.language = language;
+        options.helpFilePath = english;
+        CMainFrame frame(options);
+        EXPECT_TRUE(frame.Router().Execute(ID_HELP_FINDER));
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{english, korean}));
+    // Without a Korean guide a Korean session gets the English one.
+    EXPECT_EQ(CMainFrame::HelpFileInLanguage(folder.filePath("Other.pdf").toStdString(), UI_LANGUAGE_KOREAN),
+              folder.filePath("Other.pdf").toStdString());
+    SetDesktopOpenerHook(nullptr);
+}
+
 TEST_F(MainFrameTest, HelpSaysWhenItsFileCannotBeOpened)
 {
     using testing_support::MessageBoxes;

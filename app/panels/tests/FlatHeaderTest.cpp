@@ -70,10 +70,12 @@ TEST_F(FlatHeaderTest, DraggingAColumnMovesItBeforeTheItemUnderTheDrop)
     ASSERT_NE(header->DragWindow(), nullptr);
     EXPECT_TRUE(header->DragWindow()->isVisible());
     EXPECT_EQ(header->DropPosition(), 4);
-    // The drop mark stands on the right edge of the last item.
+    // The drop mark is centred 6 pixels left of the drop line, the right edge of the last item.
     ASSERT_NE(header->DropWindow(), nullptr);
+    EXPECT_STREQ(header->DropWindow()->metaObject()->className(), "CFlatHeaderDropWnd");
+    EXPECT_STREQ(header->DragWindow()->metaObject()->className(), "CFlatHeaderDragWnd");
     const int line = viewport->mapToGlobal(QPoint(header->length(), 0)).x();
-    EXPECT_EQ(header->DropWindow()->geometry().center().x() + 1, line);
+    EXPECT_EQ(header->DropWindow()->x() + header->DropWindow()->width() / 2, line - 6);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
     EXPECT_EQ(Order(), QStringList({"Name", "Area", "Angle", "Length"}));
     EXPECT_FALSE(header->IsDragging());

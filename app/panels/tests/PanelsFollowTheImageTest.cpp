@@ -13,15 +13,21 @@
 #include "panels/CThumbnailDockWnd.h"
 #include "panels/CZoomDockWnd.h"
 #include "panels/CZoomNavigatorWnd.h"
+#include "view/CImageDispWnd.h"
 #include "view/CVistrelView.h"
 
 #include "calibkeeper/CCalibKeeper.h"
 #include "qvimage/CQvImage.h"
+#include "qvplglib/CPlgManager.h"
+#include "thumbstrip/CThumbnailMain.h"
+#include "types/WinUser.h"
 #include "testing/MessageBoxRecorder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -191,6 +197,73 @@ TEST_F(PanelsFollowTheImageTest, AClickOnAnOpenImagesThumbnailBringsItsWindowFor
     QApplication::processEvents();
     EXPECT_EQ(m_objects->Documents().GetActiveDocument(), second);
     EXPECT_FALSE(second->GetChildFrame()->isMinimized());
+}
+
+// Pixels of two pictures of one size that differ.
+int Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            count += x.pixel(col, row) != y.pixel(col, row);
+    return count;
+}
+
+TEST_F(PanelsFollowTheImageTest, AThumbnailShowsTheImageWithItsObjectsAndFollowsTheirEdits)
+{
+    CVistrelDoc* doc = NewImageDocument("Objects", 80, 60);
+    auto* dock = qobject_cast<CThumbnailDockWnd*>(Frame().Pane(PANE_THUMBNAILS)->widget());
+    ASSERT_NE(dock, nullptr);
+    CThumbnailMain* strip = dock->GetThumbnailMain();
+    const QImage bare = strip->GetTilePicture(doc->DisplayName());
+    ASSERT_FALSE(bare.isNull());
+
+    // A line drawn across the image with two clicks (zoom 1: window pixels are image pixels).
+    CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
+    ASSERT_TRUE(doc->AddObjectOfType(1));
+    for (CPoint at : {CPoint(5, 5), CPoint(70, 50)}) {
+        window->OnMouseMove(0, at);
+        window->OnLButtonDown(MK_LBUTTON, at);
+        window->OnLButtonUp(0, at);
+    }
+    ASSERT_FALSE(doc->GetGObjectContainer().GetMainObjList().empty());
+    QApplication::processEvents();
+    const QImage drawn = strip->GetTilePicture(doc->DisplayName());
+    EXPECT_GT(Differing(bare, drawn), 20) << "the tile shows the new line";
+    // The tile is the picture the window renders with every object, scaled to the tile.
+    const QImage expected = window->RenderToImage(0x07).scaled(96, 72, Qt::KeepAspectRatio, Qt::FastTransformation);
+    EXPECT_EQ(Differing(CThumbnailDockWnd::TilePicture(doc), expected), 0);
+}
+
+TEST_F(PanelsFollowTheImageTest, WhileAResidentPlugInHoldsTheImageItsPictureIsTheOneFromBefore)
+{
+    CVistrelDoc* doc = NewImageDocument("Held", 40, 30);
+    CQvImage image = doc->GetImage();
+    doc->SetImage("/nowhere/held.bmp", &image);
+    CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
+    QImage before(40, 30, QImage::Format_RGB888);
+    before.fill(QColor(10, 200, 30));
+    std::string folder;
+    ASSERT_TRUE(m_objects->Environment().GetKZTempFolder(folder));
+    QDir().mkpath(QString::fromStdString(folder));
+    ASSERT_TRUE(before.save(QString::fromStdString(folder + "/held.org"), "PNG"));
+
+    const QImage current = window->RenderToImage(0x01);
+    tagPlgInfo4Client resident;
+    resident.flag = 0;
+    doc->AttachPlugIn(std::make_unique<tagActiveApp>(tagActiveApp{nullptr, nullptr, nullptr, 0, &resident}));
+    ASSERT_TRUE(CVistrelDoc::PlugInHold());
+    EXPECT_EQ(Differing(window->RenderToImage(0x01), before.convertToFormat(QImage::Format_RGB888)), 0);
+    // With the objects (0x02) the picture is the image as it is now.
+    EXPECT_EQ(Differing(window->RenderToImage(0x03), current), 0);
+    // Without the file the image as it is now.
+    QFile::remove(QString::fromStdString(folder + "/held.org"));
+    EXPECT_EQ(Differing(window->RenderToImage(0x01), current), 0);
+    doc->OnCloseDocument();
 }
 
 }  // namespace

@@ -477,6 +477,11 @@ TEST_F(ThumbnailDockTest, MainFrameHoldsTheDockInItsThumbnailPane)
     QDockWidget* pane = window.Frame().Pane(PANE_THUMBNAILS);
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->widget(), window.ThumbnailDock());
+    // Each of its two pane views has a document of its own that holds nothing.
+    auto* dock = qobject_cast<CThumbnailDockWnd*>(window.ThumbnailDock());
+    ASSERT_TRUE(dock);
+    for (QWidget* view : {static_cast<QWidget*>(dock->ThumbnailView()), static_cast<QWidget*>(dock->FolderView())})
+        EXPECT_EQ(view->findChildren<QObject*>("CDummyDoc", Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 }  // namespace
