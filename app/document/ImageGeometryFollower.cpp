@@ -296,9 +296,15 @@ GeometrySnapshot TakeGeometrySnapshot(CVistrelDoc& document)
 
 void RestoreGeometrySnapshot(CVistrelDoc& document, const GeometrySnapshot& snapshot)
 {
-    ReadBack(document.GetGObjectContainer(), snapshot.objects);
-    ReadBack(document.GetRegionContainer(), snapshot.regions);
-    document.GetCalibKeeper() = snapshot.calibration;
+    // Only what the change moved is put back: reading an overlay replaces more than its objects (the defaults of
+    // new objects), and a calibration assigned anew is announced anew.
+    if (StreamOf(document.GetGObjectContainer()) != snapshot.objects)
+        ReadBack(document.GetGObjectContainer(), snapshot.objects);
+    if (StreamOf(document.GetRegionContainer()) != snapshot.regions)
+        ReadBack(document.GetRegionContainer(), snapshot.regions);
+    CCalibKeeper& calibration = document.GetCalibKeeper();
+    if (calibration.GetUnitsPerPixel() != snapshot.calibration.GetUnitsPerPixel())
+        calibration.SetUnitsPerPixel(snapshot.calibration.GetUnitsPerPixel());
 }
 
 void ApplyGeometryTransform(CVistrelDoc& document, const GeometryTransform& transform)

@@ -44,7 +44,7 @@ QSize CChildFrame::SensibleMinimumSize() const
     const int button = std::max(style()->pixelMetric(QStyle::PM_TitleBarButtonSize, &option, this), titleHeight);
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int title = fontMetrics().averageCharWidth() * 8;
-    return QSize(2 * frame + titleHeight + title + 3 * (button + 4), 2 * frame + 3 * titleHeight);
+    return QSize(2 * frame + titleHeight + title + 3 * (button + 4), 2 * frame + titleHeight + 8);
 }
 
 void CChildFrame::SetCommandTargets(CCmdTarget* view, CCmdTarget* document)

@@ -412,7 +412,9 @@ TEST_F(PlugInHostTest, AResidentViewEndsItselfAndItsApplicationEndsEverywhere)
     ASSERT_TRUE(view);
 
     // Client points of the display window in image pixels, x = -1 off the image.
-    EXPECT_EQ(view->ClientToImage(CPoint(3, 2)), CPoint(3, 2));
+    // The picture of a few pixels sits in the middle of a child window no smaller than its title bar needs.
+    const CPoint client = second->GetImageView()->GetDispWnd()->GetZoomedPoint(CPoint(3, 2));
+    EXPECT_EQ(view->ClientToImage(client), CPoint(3, 2));
     EXPECT_EQ(view->ClientToImage(CPoint(400, 300)).x, -1);
 
     view->Destroy();

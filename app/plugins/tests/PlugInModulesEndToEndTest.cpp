@@ -401,9 +401,13 @@ TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithI
     QApplication::processEvents();
     CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
     CPlgView* view = doc->ActivePlugIns()[0]->view;
-    ASSERT_EQ(view->ClientToImage(CPoint(5, 15)), CPoint(5, 15)) << "the image is shown at its own size";
-    QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 15));
-    QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 15));
+    // The picture is narrower than the least child window: it sits in its middle, at its own size.
+    const CPoint start = window->GetZoomedPoint(CPoint(5, 15));
+    const CPoint end = window->GetZoomedPoint(CPoint(50, 15));
+    ASSERT_EQ(view->ClientToImage(start), CPoint(5, 15)) << "the image is shown at its own size";
+    ASSERT_EQ(end.x - start.x, 45);
+    QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(start.x, start.y));
+    QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(end.x, end.y));
     QApplication::processEvents();
 
     // The markers in the threshold colour (green) at both edges of the bar, none at the image's sides.
