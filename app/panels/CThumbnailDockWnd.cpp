@@ -175,8 +175,11 @@ void CThumbnailDockWnd::RefreshSoon(CVistrelDoc* doc)
 
 QImage CThumbnailDockWnd::TilePicture(CVistrelDoc* doc)
 {
+    // Rendered 1:1 only when there is something to draw over the image: a new image's tile is scaled straight from
+    // its pixels, with no full-size copy.
     CVistrelView* view = doc->GetImageView();
-    QImage picture = view ? view->GetDispWnd()->RenderToImage(0x07) : QImage();
+    const bool render = view && !doc->GetGObjectContainer().GetMainObjList().empty();
+    QImage picture = render ? view->GetDispWnd()->RenderToImage(0x07) : QImage();
     if (picture.isNull())
         picture = QvImageToQImage(doc->GetImage());
     if (picture.isNull())

@@ -74,6 +74,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_session.Leave();
         MessageBoxes().Reset();
+        // The list is the program's one: what a test stored or made current must not reach the next test.
+        TheCalibrationList().GetItems().clear();
+        *TheCalibrationList().GetCurrentCalibration() = CCalibKeeper();
+        TheCalibrationList().GetCurrentCalibration()->Create(UNIT_PIXEL, 1.0, 1.0, -1.0, 1.0, 0, 0, 0);
     }
 
     CMainFrame& Frame() { return static_cast<FrameMainWindow*>(m_objects->App().GetMainWnd())->Frame(); }
