@@ -115,7 +115,8 @@ TEST_F(ManualCalibrationTest, ApplyMakesATemporaryCalibrationThatIsNeverListed)
 TEST_F(ManualCalibrationTest, RefusalsLeaveTheListAndTheCalibrationAsTheyWere)
 {
     const CCalibKeeper before = *list.GetCurrentCalibration();
-    // Nothing drawn yet, then a line of no length.
+    // Nothing drawn yet, then a line of no length: the view discards a line that measures nothing, so the dialog
+    // still has no line to calibrate with.
     CLengthCalibrationDlg& dialog = Start();
     Control<QPushButton>(dialog, CLengthCalibrationDlg::kApply)->click();
     DrawLine(CPoint(30, 30), CPoint(30, 30));
@@ -123,8 +124,8 @@ TEST_F(ManualCalibrationTest, RefusalsLeaveTheListAndTheCalibrationAsTheyWere)
     Control<QPushButton>(dialog, 1)->click();
     ASSERT_EQ(MessageBoxes().Boxes().size(), 3u);
     EXPECT_EQ(MessageBoxes().Boxes()[0].text, CalibrationString(calibstr::IDS_DRAW_CALIBRATION_LINE));
-    EXPECT_EQ(MessageBoxes().Boxes()[1].text, "Length cannot be zero!!");
-    EXPECT_EQ(MessageBoxes().Boxes()[2].text, "Length cannot be zero!!");
+    EXPECT_EQ(MessageBoxes().Boxes()[1].text, CalibrationString(calibstr::IDS_DRAW_CALIBRATION_LINE));
+    EXPECT_EQ(MessageBoxes().Boxes()[2].text, CalibrationString(calibstr::IDS_DRAW_CALIBRATION_LINE));
     EXPECT_TRUE(MessageBoxes().ModalDialogs().empty()) << "no naming without a calibration";
     EXPECT_EQ(list.GetCurrentCalibration()->GetName(), before.GetName());
     EXPECT_DOUBLE_EQ(list.GetCurrentCalibration()->GetUnitsPerPixel(), before.GetUnitsPerPixel());
