@@ -1,8 +1,11 @@
 // The enhancement operations on a 5-megapixel grey and colour frame against the closest raw OpenCV call on the same
-// pixels, and the frame median of 3, 5 and 9 frames against a plain sort per pixel, against copying the same bytes
-// once (the floor of reading every frame) and against its peer BM_MedianNetwork4: a sorting network (Batcher's odd-even
-// merge sort) over lanes of columns, rows split among four threads. Target: the median within 2x of that peer. The
-// peer's result is checked against ours, byte for byte, before timing.
+// pixels (Invert and Equalize against their banded peers of EnhancePeers.h, checked byte for byte first; grey
+// Equalize also beside cv::equalizeHist, whose table differs from ours), and the frame median of 3, 5 and 9 frames
+// against a plain sort per pixel, against copying the same bytes once (the floor of reading every frame) and against
+// its peer BM_MedianNetwork4: a sorting network (Batcher's odd-even merge sort) over lanes of columns, rows split
+// among four threads. Target: the median within 2x of that peer. The peer's result is checked against ours, byte for
+// byte, before timing.
+#include "EnhancePeers.h"
 #include "lumenor/LumenorOps.h"
 
 #include "qvimage/CQvImage.h"
@@ -55,7 +58,7 @@ void SetLabel(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * state.range(0));
 }
 
-// Per-channel histograms and one table per channel: what the stretches and the equalisation do, in raw calls.
+// Per-channel histograms and one table per channel: what the stretches do, in raw calls.
 void RawHistogramAndLut(cv::Mat& view)
 {
     std::vector<cv::Mat> hists(static_cast<size_t>(view.channels()));
@@ -79,12 +82,28 @@ void BM_Invert(benchmark::State& state)
     SetLabel(state);
 }
 
+// Whether `peer` leaves in a copy of `start` the bytes that `ours` leaves in another.
+bool PeerMatches(const CQvImage& start, bool (*ours)(CQvImage&), void (*peer)(const cv::Mat&, cv::Mat&))
+{
+    CQvImage expected = start;
+    CQvImage image = start;
+    cv::Mat view = View(image);
+    if (!ours(expected))
+        return false;
+    peer(view, view);
+    return std::memcmp(image.GetBuffer(), expected.GetBuffer(), static_cast<size_t>(start.GetStride()) * kHeight) == 0;
+}
+
 void BM_RawInvert(benchmark::State& state)
 {
     CQvImage image = Frame(TypeOf(state), 1);
+    if (!PeerMatches(image, lumenor::Invert, enhance_peers::BandedInvert)) {
+        state.SkipWithError("the banded inversion differs from Invert's");
+        return;
+    }
     cv::Mat view = View(image);
     for (auto _ : state)
-        cv::bitwise_not(view, view);
+        enhance_peers::BandedInvert(view, view);
     SetLabel(state);
 }
 
@@ -112,17 +131,40 @@ void BM_RawStretch(benchmark::State& state)
     SetLabel(state);
 }
 
-void BM_RawEqualize(benchmark::State& state)
+// Peers of the equalisation, each run from the same levels as ours (the copy timed out).
+template <void (*Peer)(const cv::Mat&, cv::Mat&)>
+void RawEqualizeFromStart(benchmark::State& state)
 {
-    CQvImage image = Frame(TypeOf(state), 2);
+    const CQvImage start = Frame(TypeOf(state), 2);
+    CQvImage image = start;
     cv::Mat view = View(image);
     for (auto _ : state) {
-        if (view.channels() == 1)
-            cv::equalizeHist(view, view);
-        else
-            RawHistogramAndLut(view);
+        Peer(view, view);
+        state.PauseTiming();
+        std::memcpy(image.GetBuffer(), start.GetBuffer(), static_cast<size_t>(start.GetStride()) * kHeight);
+        state.ResumeTiming();
     }
     SetLabel(state);
+}
+
+void BM_RawEqualize(benchmark::State& state)
+{
+    if (!PeerMatches(Frame(TypeOf(state), 2), lumenor::HistogramEqualize, enhance_peers::BandedEqualize)) {
+        state.SkipWithError("the banded equalisation differs from HistogramEqualize's");
+        return;
+    }
+    RawEqualizeFromStart<enhance_peers::BandedEqualize>(state);
+}
+
+void EqualizeHist(const cv::Mat& source, cv::Mat& target)
+{
+    cv::equalizeHist(source, target);
+}
+
+// The library's own grey equalisation, for reference: its table is not ours, so nothing is checked.
+void BM_RawEqualizeHist(benchmark::State& state)
+{
+    RawEqualizeFromStart<EqualizeHist>(state);
 }
 
 void BM_RawMedianBlur(benchmark::State& state)
@@ -410,6 +452,7 @@ BENCHMARK(BM_Ours<lumenor::AutoLevel>)->Name("BM_AutoLevel")->Apply(Channels);
 BENCHMARK(BM_RawStretch)->Apply(Channels);
 BENCHMARK(BM_Ours<lumenor::HistogramEqualize>)->Name("BM_Equalize")->Apply(Channels);
 BENCHMARK(BM_RawEqualize)->Apply(Channels);
+BENCHMARK(BM_RawEqualizeHist)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours<lumenor::RemoveNoise>)->Name("BM_RemoveNoise")->Apply(Channels);
 BENCHMARK(BM_RawMedianBlur)->Apply(Channels);
 BENCHMARK(BM_BrightnessContrast)->Apply(Channels);
@@ -423,8 +466,8 @@ BENCHMARK(BM_MedianNetwork4)->Apply(Stacks);
 BENCHMARK(BM_MedianSortPerPixel)->Apply(Stacks);
 BENCHMARK(BM_MedianMemcpyFloor)->Apply(Stacks);
 
-// Our operations run on the UI thread alone. By default the raw calls use OpenCV's own threads, the strongest
-// peer; `--cv_threads=1` gives them one thread, so the figures compare the work alone.
+// By default our operations and the raw calls share OpenCV's threads (the cores the bench is given), the strongest
+// peer; `--cv_threads=1` gives both one thread, so the figures compare the work alone.
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {

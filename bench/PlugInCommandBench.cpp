@@ -10,13 +10,17 @@
 // transforms. "operation_into" (enhance entries): the same function writing into a second image, what a command
 // that keeps the image it started from cannot go below. Invert keeps none: it works in place, and its undo
 // complements the image again.
-// "opencv": cv::bitwise_not and cv::equalizeHist in place (colour equalisation: three histograms and one table,
-// the same work in raw calls); cv::medianBlur, cv::resize and cv::flip into a new matrix each run, as the command
-// makes a new image.
+// "opencv": the strongest raw peer on the same cores. Invert: cv::bitwise_not in place on bands of rows over
+// OpenCV's threads. Equalize: histograms counted over bands of rows, our table, cv::LUT in place on bands (see
+// EnhancePeers.h); both are checked byte for byte against the plug-in's operation before timing. "opencv_reference"
+// (grey equalize): cv::equalizeHist, the library's own equalisation, whose table differs from ours by a level here
+// and there, so it is timed beside the peer but not checked. cv::medianBlur, cv::resize and cv::flip into a new
+// matrix each run, as the command makes a new image.
 //
 // Run once as it is (glibc's default allocator: a colour frame of this size gets fresh pages from mmap every time),
 // and once with freed memory kept for reuse:
 //   MALLOC_MMAP_MAX_=0 MALLOC_TRIM_THRESHOLD_=4294967296 MALLOC_TOP_PAD_=268435456 bench/plugin_command_bench
+#include "EnhancePeers.h"
 #include "framepool/CQvFramePool.h"
 #include "ipl/IplLib.h"
 #include "lumenor/LumenorOps.h"
@@ -230,37 +234,11 @@ void BM_OperationInto(benchmark::State& state, bool (*operation)(const CQvImage&
     SetLabel(state);
 }
 
-// Three histograms and one table over the colour channels: the colour equalisation in raw calls.
-void RawColourEqualize(cv::Mat& view)
-{
-    cv::Mat hist;
-    const int size = 256;
-    const float range[] = {0, 256};
-    const float* ranges[] = {range};
-    cv::Mat cumulative(1, 256, CV_32S, cv::Scalar(0));
-    for (int c = 0; c < 3; ++c) {
-        cv::calcHist(&view, 1, &c, cv::Mat(), hist, 1, &size, ranges);
-        int sum = 0;
-        for (int i = 0; i < 256; ++i)
-            cumulative.at<int>(i) += (sum += static_cast<int>(hist.at<float>(i)));
-    }
-    const double total = static_cast<double>(view.total());
-    cv::Mat lut(1, 256, CV_8U);
-    for (int i = 0; i < 256; ++i)
-        lut.at<uchar>(i) = cv::saturate_cast<uchar>(255.0 * cumulative.at<int>(i) / (3 * total));
-    cv::LUT(view, lut, view);
-}
-
 void RunOpenCv(Command command, cv::Mat& view)
 {
     switch (command) {
-    case Command::Invert: cv::bitwise_not(view, view); break;
-    case Command::Equalize:
-        if (view.channels() == 1)
-            cv::equalizeHist(view, view);
-        else
-            RawColourEqualize(view);
-        break;
+    case Command::Invert: enhance_peers::BandedInvert(view, view); break;
+    case Command::Equalize: enhance_peers::BandedEqualize(view, view); break;
     case Command::RemoveNoise: {
         cv::Mat out;
         cv::medianBlur(view, out, 3);
@@ -282,9 +260,26 @@ void RunOpenCv(Command command, cv::Mat& view)
     }
 }
 
+// Whether the peer leaves the bytes the plug-in's operation leaves (the peers of the enhance entries compute them).
+bool PeerMatches(Command command, const CQvImage& start)
+{
+    CQvImage ours = start;
+    CQvImage expected;
+    if (!RunOperation(command, ours, expected))
+        return false;
+    CQvImage peer = start;
+    cv::Mat view = QvImageToMat(peer);
+    RunOpenCv(command, view);
+    return SamePixels(peer, expected);
+}
+
 void BM_OpenCv(benchmark::State& state, Command command)
 {
     const CQvImage start = Frame(state);
+    if ((command == Command::Invert || command == Command::Equalize) && !PeerMatches(command, start)) {
+        state.SkipWithError("the peer's bytes differ from the operation's");
+        return;
+    }
     CQvImage image = start;
     cv::Mat view = QvImageToMat(image);
     for (auto _ : state) {
@@ -294,6 +289,21 @@ void BM_OpenCv(benchmark::State& state, Command command)
             state.ResumeTiming();
         }
         RunOpenCv(command, view);
+    }
+    SetLabel(state);
+}
+
+// cv::equalizeHist in place on the grey frame, each run from the same levels.
+void BM_OpenCvReference(benchmark::State& state)
+{
+    const CQvImage start = Frame(state);
+    CQvImage image = start;
+    cv::Mat view = QvImageToMat(image);
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = start;
+        state.ResumeTiming();
+        cv::equalizeHist(view, view);
     }
     SetLabel(state);
 }
@@ -312,6 +322,11 @@ COMMAND_BENCH(invert, Command::Invert)
 INTO_BENCH(invert, lumenor::InvertInto)
 COMMAND_BENCH(equalize, Command::Equalize)
 INTO_BENCH(equalize, lumenor::HistogramEqualizeInto)
+BENCHMARK(BM_OpenCvReference)
+    ->Name("BM_OpenCvReference/equalize")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 COMMAND_BENCH(remove_noise, Command::RemoveNoise)
 COMMAND_BENCH(resize, Command::Resize)
 COMMAND_BENCH(flip_vertical, Command::FlipVertical)

@@ -2,16 +2,16 @@
 
 #include "common/IplBridge.h"
 #include "qvimage/QvImageOps.h"
+#include "qvimage/QvImageViews.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,35 +47,81 @@ Lut IdentityLut()
     return lut;
 }
 
-// Maps each colour channel through its own table (index 0 blue, 1 green, 2 red; grey uses table 0).
-void MapChannels(const CQvImage& source, CQvImage& target, const Lut* luts)
+// Work is shared among threads once it reads this many bytes, in this many bands of rows a thread.
+constexpr long long kSplitBytes = 4 << 20;
+constexpr int kBandsPerThread = 8;
+
+// Runs `band(first, last)` over bands of rows [0, rows) on OpenCV's threads (the pool that the image library's
+// resize and filters share the cores with), and returns when all are done, throwing what a band threw. The calling
+// thread works too and the threads take bands as they get a processor, so a thread that gets one late (a busy
+// machine) leaves its share to the others instead of holding up the result. Bands share no row of the result, and
+// every row is computed exactly as one thread computes it. Work too small to repay the hand-over stays on the
+// calling thread.
+void ForRowBands(int rows, long long bytesRead, const std::function<void(int, int)>& band)
+{
+    const int threads = bytesRead < kSplitBytes ? 1 : std::max(1, cv::getNumThreads());
+    const int bands = std::min(rows, threads * kBandsPerThread);
+    if (threads == 1 || bands <= 1) {
+        band(0, rows);
+        return;
+    }
+    const auto edge = [&](int b) { return static_cast<int>(static_cast<long long>(rows) * b / bands); };
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) { band(edge(range.start), edge(range.end)); },
+                      bands);
+}
+
+long long ImageBytes(const CQvImage& image)
+{
+    return static_cast<long long>(image.GetStride()) * image.GetHeight();
+}
+
+// Rows [first, last) of MapChannels. Sizes and tables are locals of the loop's own function: a byte store may alias
+// anything a lambda captured by reference, which would keep the loops from being vectorised.
+void MapRows(const CQvImage& source, CQvImage& target, const Lut* luts, int first, int last)
 {
     const int bpp = BytesPerPixel(source);
     const int width = source.GetWidth();
     const BYTE* const* in = Rows(source);
     BYTE** out = target.Get2DBuffer();
-    for (int y = 0; y < source.GetHeight(); ++y) {
+    const Lut& b = luts[0];
+    const Lut& g = luts[1];
+    const Lut& r = luts[2];
+    for (int y = first; y < last; ++y) {
         const BYTE* s = in[y];
         BYTE* d = out[y];
         if (bpp == 1) {
-            const Lut& lut = luts[0];
             for (int x = 0; x < width; ++x)
-                d[x] = lut[s[x]];
+                d[x] = b[s[x]];
         } else if (bpp == 3) {
             for (int x = 0; x < 3 * width; x += 3) {
-                d[x] = luts[0][s[x]];
-                d[x + 1] = luts[1][s[x + 1]];
-                d[x + 2] = luts[2][s[x + 2]];
+                d[x] = b[s[x]];
+                d[x + 1] = g[s[x + 1]];
+                d[x + 2] = r[s[x + 2]];
             }
         } else {
             for (int x = 0; x < 4 * width; x += 4) {
-                d[x] = luts[0][s[x]];
-                d[x + 1] = luts[1][s[x + 1]];
-                d[x + 2] = luts[2][s[x + 2]];
+                d[x] = b[s[x]];
+                d[x + 1] = g[s[x + 1]];
+                d[x + 2] = r[s[x + 2]];
                 d[x + 3] = s[x + 3];
             }
         }
     }
+}
+
+// Maps each colour channel through its own table (index 0 blue, 1 green, 2 red; grey uses table 0).
+void MapChannels(const CQvImage& source, CQvImage& target, const Lut* luts)
+{
+    ForRowBands(source.GetHeight(), ImageBytes(source),
+                [&](int first, int last) { MapRows(source, target, luts, first, last); });
+}
+
+// Rows [first, last) of the inversion: the library's complement, which uses the widest vectors the processor has.
+void InvertRows(const CQvImage& source, CQvImage& target, int first, int last)
+{
+    const cv::Mat in = QvImageToMat(const_cast<CQvImage&>(source)).rowRange(first, last);
+    cv::Mat out = QvImageToMat(target).rowRange(first, last);
+    cv::bitwise_not(in, out);
 }
 
 void MapAll(const CQvImage& source, CQvImage& target, const Lut& lut)
@@ -102,14 +148,13 @@ bool Writable(const CQvImage& source, const CQvImage& target)
     return IsEnhanceableImage(source) && SameShape(source, target) && target.GetBuffer();
 }
 
-// Histograms of B, G and R (grey: all three the same one).
-std::array<Histogram, 3> ChannelHistograms(const CQvImage& image)
+// Adds the histograms of B, G and R of rows [first, last) to `h` (grey: to h[0] alone).
+void AddChannelHistograms(const CQvImage& image, int first, int last, std::array<Histogram, 3>& h)
 {
-    std::array<Histogram, 3> h{};
     std::array<Histogram, 3> quarter{};
     const int bpp = BytesPerPixel(image);
     const BYTE* const* rows = Rows(image);
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int y = first; y < last; ++y) {
         const BYTE* s = rows[y];
         if (bpp == 1) {
             // Four counters per level, so runs of equal levels do not wait on one another's increments.
@@ -133,8 +178,24 @@ std::array<Histogram, 3> ChannelHistograms(const CQvImage& image)
     if (bpp == 1) {
         for (int v = 0; v < 256; ++v)
             h[0][v] += quarter[0][v] + quarter[1][v] + quarter[2][v];
-        h[1] = h[2] = h[0];
     }
+}
+
+// Histograms of B, G and R (grey: all three the same one), counted in bands of rows and summed.
+std::array<Histogram, 3> ChannelHistograms(const CQvImage& image)
+{
+    std::array<Histogram, 3> h{};
+    std::mutex lock;
+    ForRowBands(image.GetHeight(), ImageBytes(image), [&](int first, int last) {
+        std::array<Histogram, 3> band{};
+        AddChannelHistograms(image, first, last, band);
+        std::lock_guard hold(lock);
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v)
+                h[c][v] += band[c][v];
+    });
+    if (BytesPerPixel(image) == 1)
+        h[1] = h[2] = h[0];
     return h;
 }
 
@@ -193,15 +254,8 @@ bool InvertInto(const CQvImage& source, CQvImage& target)
 {
     if (!Writable(source, target))
         return false;
-    const size_t rowBytes = static_cast<size_t>(BytesPerPixel(source)) * source.GetWidth();
-    const BYTE* const* in = Rows(source);
-    BYTE** out = target.Get2DBuffer();
-    for (int y = 0; y < source.GetHeight(); ++y) {
-        const BYTE* s = in[y];
-        BYTE* d = out[y];
-        for (size_t x = 0; x < rowBytes; ++x)
-            d[x] = static_cast<BYTE>(~s[x]);
-    }
+    ForRowBands(source.GetHeight(), ImageBytes(source),
+                [&](int first, int last) { InvertRows(source, target, first, last); });
     return true;
 }
 
@@ -502,12 +556,6 @@ void SelectRank(T (*lanes)[kBlock], int count, int rank)
 // Lane networks pay count^2 / 2 steps per column; past this many frames a per-pixel selection is cheaper.
 constexpr int kNetworkFrames = 24;
 
-// The median's rows are shared among this many threads, once the frames hold this many bytes, in this many bands
-// of rows a thread.
-constexpr int kMedianThreads = 4;
-constexpr long long kMedianSplitBytes = 4 << 20;
-constexpr int kMedianBandsPerThread = 8;
-
 // Rows [first, last) of the median of grey frames.
 void MedianGrey(const CQvImage* frames, int count, CQvImage& result, int rank, int first, int last)
 {
@@ -602,47 +650,6 @@ void MedianColour(const CQvImage* frames, int count, CQvImage& result, int rank,
         MedianColourKeys<bpp, int16_t, 5>(frames, count, result, rank, first, last);
     else
         MedianColourKeys<bpp, uint32_t, 8>(frames, count, result, rank, first, last);
-}
-
-// Runs `band(first, last)` over bands of rows [0, rows) on up to kMedianThreads threads, and returns when all are
-// done, throwing what a band threw. The calling thread starts at once and the threads started for the call join in
-// as they get a processor, each taking the next band not yet taken, so a thread that starts late (a busy machine)
-// leaves its share to the others instead of holding up the result. Bands share no row of the result, and every row
-// is computed exactly as one thread computes it. Work too small to repay starting threads, or threads that cannot
-// be started, stay on the calling thread.
-void ForRowBands(int rows, long long bytesRead, const std::function<void(int, int)>& band)
-{
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = bytesRead < kMedianSplitBytes ? 1 : std::min({kMedianThreads, static_cast<int>(cores), rows});
-    const int bands = std::min(rows, threads * kMedianBandsPerThread);
-    std::atomic<int> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (int b = next++; b < bands; b = next++) {
-            try {
-                band(static_cast<int>(static_cast<long long>(rows) * b / bands),
-                     static_cast<int>(static_cast<long long>(rows) * (b + 1) / bands));
-            } catch (...) {
-                std::lock_guard lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 }  // namespace

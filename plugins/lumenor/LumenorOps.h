@@ -5,6 +5,9 @@
 // changed) for any other, among them the 1- to 7-bit indexed models, whose bytes are palette indexes below 1 << n
 // that a level mapping would push outside the palette.
 //
+// Images of a few megabytes or more are worked on in bands of rows on OpenCV's threads, which give the same bytes
+// as one thread; each call returns when all bands are done, and its images must not change meanwhile.
+//
 // Our definitions where a level mapping could be computed several ways:
 // - Levels of a histogram for a percentage p: the low level is the first level, counting up from 0, at which the
 //   running count reaches p percent of the pixels (count * 100 >= p * N, in exact integers); the high level the same
@@ -78,8 +81,7 @@ unsigned long long CountBelow(const Histogram& histogram, int t);
 // Per pixel the median of `count` frames (1..256) of one enhanceable model and size into `result`, created with that
 // model and size: the value at sorted position (count - 1) / 2, the lower middle for an even count. Colour pixels are
 // ranked by B + G + R, equal sums by frame order, and the whole pixel (alpha included) of the chosen frame is copied.
-// False, with `result` unchanged, when the count, a model or a size does not fit. Large stacks are shared among up to
-// four threads by bands of rows; the call returns when all are done, and the frames must not change meanwhile.
+// False, with `result` unchanged, when the count, a model or a size does not fit.
 bool FrameMedian(const CQvImage* frames, int count, CQvImage& result);
 
 }  // namespace lumenor

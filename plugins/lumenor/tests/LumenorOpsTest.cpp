@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lumenor;
@@ -121,6 +123,48 @@ TEST(LumenorOps, InvertTwiceRestoresOddSizedColour)
         ASSERT_TRUE(Invert(image));
         EXPECT_TRUE(Identical(image, start)) << type;
     }
+}
+
+// `tile` repeated `across` times along and `down` times down.
+CQvImage Tiled(const CQvImage& tile, int across, int down)
+{
+    CQvImage image;
+    image.Create(tile.GetColorModel(), tile.GetWidth() * across, tile.GetHeight() * down, 0);
+    const size_t rowBytes = static_cast<size_t>(tile.GetWidth()) * (tile.GetBitsPerPixel() / 8);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < across; ++x)
+            std::memcpy(image.Get2DBuffer()[y] + x * rowBytes,
+                        const_cast<CQvImage&>(tile).Get2DBuffer()[y % tile.GetHeight()], rowBytes);
+    return image;
+}
+
+TEST(LumenorOps, LargeImagesSharedAmongThreadsMapAsTheirTile)
+{
+    // Images of several megabytes are counted and mapped in bands of rows on several threads. One made of a small
+    // pattern repeated has the pattern's histograms times the repeat count, so each operation must map it exactly as
+    // it maps the pattern alone, on one thread (2117 rows: band edges fall inside the tiles).
+    constexpr int kAcross = 57, kDown = 73;
+    for (int type : {QV_GRAY8, QV_RGB24, QV_RGBA32})
+        for (const auto& [name, op] : {std::pair{"invert", kInvert}, std::pair{"contrast", kAutoContrast},
+                                       std::pair{"level", kAutoLevel}, std::pair{"equalize", kEqualize}}) {
+            SCOPED_TRACE(std::string(name) + ", model " + std::to_string(type));
+            const CQvImage tile = Pattern(type, 37, 29, 3);
+            CQvImage mappedTile = tile;
+            ASSERT_TRUE(op.inPlace(mappedTile));
+            const CQvImage expected = Tiled(mappedTile, kAcross, kDown);
+            const CQvImage large = Tiled(tile, kAcross, kDown);
+            ASSERT_GE(large.GetStride() * large.GetHeight(), 4 << 20);
+            // A target holding other pixel bytes (its row padding stays as the operations leave it: untouched).
+            CQvImage target = large;
+            const size_t rowBytes = static_cast<size_t>(target.GetWidth()) * (target.GetBitsPerPixel() / 8);
+            for (int y = 0; y < target.GetHeight(); ++y)
+                std::memset(target.Get2DBuffer()[y], 0xA5, rowBytes);
+            ASSERT_TRUE(op.into(large, target));
+            EXPECT_TRUE(Identical(target, expected));
+            CQvImage inPlace = large;
+            ASSERT_TRUE(op.inPlace(inPlace));
+            EXPECT_TRUE(Identical(inPlace, expected));
+        }
 }
 
 TEST(LumenorOps, RemoveNoiseTakesSpikesAndKeepsSize)
