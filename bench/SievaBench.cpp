@@ -68,7 +68,7 @@ bool SameBytes(benchmark::State& state, const cv::Mat& sheet, const cv::Mat& pee
 
 // ---- The user's 11 x 11 kernel ----
 
-// A kernel of ninths (the float sums round at every term) and one of whole weights whose magnitudes add up to 80
+// A kernel of ninths (the float sums round at every term) and one of whole weights whose magnitudes add up to 81
 // (the sheet sums them in 16-bit integers, exactly).
 std::vector<float> Ninths()
 {
