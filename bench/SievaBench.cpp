@@ -1,8 +1,9 @@
-// The kernel convolution of the filter sheet (an 11 x 11 kernel on a 5-megapixel colour frame, split into bands of
-// rows over the machine's cores) against cv::filter2D with its own threads on the same pixels into a float image
-// (the same sum without truncation), and every fixed filter of the sheet against the same kernels through
-// cv::filter2D. OpenCV's filter2D runs a small kernel on the calling thread; the sheet's fixed filters split the
-// rows over OpenCV's threads.
+// The filter sheet on a 20-megapixel colour frame against the strongest use of OpenCV that gives the same bytes, on
+// the same cores. This OpenCV build runs filter2D and GaussianBlur on the calling thread, so every peer splits the
+// rows into bands over OpenCV's threads itself; a band is a view into the whole image, and both functions read the
+// rows beyond a view's edge from the image, so the bands give the bytes of one pass. Each peer's output is checked
+// against the sheet's before the timing: identical, or within one level where the peer rounds where the sheet
+// truncates.
 #include "sieva/FilterOps.h"
 #include "sieva/KernelFilter.h"
 
@@ -13,33 +14,63 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 2592;
-constexpr int kHeight = 1944;
+constexpr int kWidth = 5184;
+constexpr int kHeight = 3888;
+constexpr int kBandRows = 64;
 
-CQvImage Frame(int type)
+CQvImage Frame()
 {
     CQvImage image;
-    image.Create(type, kWidth, kHeight, 0);
-    cv::Mat view(kHeight, kWidth, CV_MAKETYPE(CV_8U, image.GetBitsPerPixel() / 8), image.GetBuffer(),
-                 static_cast<size_t>(image.GetStride()));
+    image.Create(QV_RGB24, kWidth, kHeight, 0);
+    cv::Mat view(kHeight, kWidth, CV_8UC3, image.GetBuffer(), static_cast<size_t>(image.GetStride()));
     cv::RNG rng(5);
     rng.fill(view, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
     return image;
 }
 
-cv::Mat View(CQvImage& image)
+cv::Mat View(const CQvImage& image)
 {
     return cv::Mat(image.GetHeight(), image.GetWidth(), CV_MAKETYPE(CV_8U, image.GetBitsPerPixel() / 8),
-                   image.GetBuffer(), static_cast<size_t>(image.GetStride()));
+                   const_cast<BYTE*>(image.GetBuffer()), static_cast<size_t>(image.GetStride()));
 }
 
-std::vector<float> Kernel11()
+// `work` over bands of rows on OpenCV's threads.
+void InBands(int rows, const std::function<void(const cv::Range&)>& work)
+{
+    cv::parallel_for_(cv::Range(0, (rows + kBandRows - 1) / kBandRows), [&](const cv::Range& bands) {
+        work(cv::Range(bands.start * kBandRows, std::min(bands.end * kBandRows, rows)));
+    });
+}
+
+// Whether the peer's bytes are the sheet's (or at most `tolerance` levels from them) inside `area`; the run is
+// marked failed otherwise, so no figure stands for different work.
+bool SameBytes(benchmark::State& state, const cv::Mat& sheet, const cv::Mat& peer, const cv::Rect& area, int tolerance)
+{
+    cv::Mat difference;
+    cv::absdiff(sheet(area), peer(area), difference);
+    double largest = 0;
+    cv::minMaxLoc(difference.reshape(1), nullptr, &largest);
+    state.counters["max_diff"] = largest;
+    if (largest > tolerance) {
+        state.SkipWithError(("the peer differs by " + std::to_string(static_cast<int>(largest)) + " levels").c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- The user's 11 x 11 kernel ----
+
+// A kernel of ninths (the float sums round at every term) and one of whole weights whose magnitudes add up to 81
+// (the sheet sums them in 16-bit integers, exactly).
+std::vector<float> Ninths()
 {
     std::vector<float> kernel(121);
     for (int i = 0; i < 121; ++i)
@@ -47,62 +78,84 @@ std::vector<float> Kernel11()
     return kernel;
 }
 
-void BM_KernelFilter11x11(benchmark::State& state)
+std::vector<float> Whole()
 {
-    CQvImage source = Frame(QV_RGB24);
+    std::vector<float> kernel(121);
+    for (int i = 0; i < 121; ++i)
+        kernel[i] = static_cast<float>(i % 3 - 1);
+    return kernel;
+}
+
+struct UserCase
+{
+    const char* name;
+    std::vector<float> (*kernel)();
+    int tolerance;  // the peer rounds the float sum where the sheet truncates it; whole sums agree exactly
+};
+
+const UserCase kUserCases[] = {{"Ninths", Ninths, 1}, {"Whole", Whole, 0}};
+
+void BM_SheetKernel11x11(benchmark::State& state, const UserCase& c)
+{
+    const CQvImage source = Frame();
     CQvImage target;
     target.Create(QV_RGB24, kWidth, kHeight, 0);
-    const std::vector<float> kernel = Kernel11();
+    const std::vector<float> kernel = c.kernel();
     CKernelFilter filter;
-    filter.Attach(&target, &source);
+    filter.Attach(&target, const_cast<CQvImage*>(&source));
     for (auto _ : state)
         benchmark::DoNotOptimize(filter.Apply(11, 11, kernel.data()));
 }
 
-void BM_Filter2D11x11(benchmark::State& state)
+// filter2D into 16-bit sums (the float sum rounded: the direct path; a float or 32-bit output sends an 11 x 11
+// kernel to the Fourier path), then made absolute and clamped to 8 bits as the sheet does.
+void BM_Filter2DKernel11x11(benchmark::State& state, const UserCase& c)
 {
-    CQvImage source = Frame(QV_RGB24);
-    std::vector<float> values = Kernel11();
-    const cv::Mat own = cv::Mat(11, 11, CV_32F, values.data()).clone();
-    cv::Mat target;
+    const CQvImage source = Frame();
+    const cv::Mat view = View(source);
+    std::vector<float> values = c.kernel();
+    const cv::Mat kernel = cv::Mat(11, 11, CV_32F, values.data()).clone();
+    cv::Mat sums(view.size(), CV_16SC3), target(view.size(), CV_8UC3);
+    const auto band = [&](const cv::Range& rows) {
+        cv::Mat s = sums.rowRange(rows), t = target.rowRange(rows);
+        cv::filter2D(view.rowRange(rows), s, CV_16S, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+        cv::convertScaleAbs(s, t);
+    };
+    InBands(view.rows, band);
+    CQvImage sheet;
+    sheet.Create(QV_RGB24, kWidth, kHeight, 0);
+    CKernelFilter filter;
+    filter.Attach(&sheet, const_cast<CQvImage*>(&source));
+    filter.Apply(11, 11, values.data());
+    if (!SameBytes(state, View(sheet), target, cv::Rect(5, 5, kWidth - 10, kHeight - 10), c.tolerance))
+        return;
     for (auto _ : state) {
-        cv::filter2D(View(source), target, CV_32F, own, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
+        InBands(view.rows, band);
         benchmark::DoNotOptimize(target.data);
     }
 }
 
-// A fixed filter of the sheet and the kernels it stands for: one kernel with the edge repeated (the library's
-// filters), or two whose absolute sums, clamped to 255, are averaged (the edge pairs, whose frame is 0).
-// The same, the rows split into bands over OpenCV's threads by the caller (this build's filter2D runs on one thread
-// at this kernel size): the stronger peer.
-void BM_Filter2D11x11Banded(benchmark::State& state)
-{
-    CQvImage source = Frame(QV_RGB24);
-    std::vector<float> values = Kernel11();
-    const cv::Mat own = cv::Mat(11, 11, CV_32F, values.data()).clone();
-    const cv::Mat view = View(source);
-    cv::Mat target(view.size(), CV_32FC3);
-    constexpr int kBandRows = 64;
-    const cv::Range all(0, (view.rows + kBandRows - 1) / kBandRows);
-    const auto band = [&](const cv::Range& bands) {
-        const cv::Range rows(bands.start * kBandRows, std::min(bands.end * kBandRows, view.rows));
-        cv::Mat out = target.rowRange(rows);
-        cv::filter2D(view.rowRange(rows), out, CV_32F, own, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
-    };
-    for (auto _ : state) {
-        cv::parallel_for_(all, band);
-        benchmark::DoNotOptimize(target.data);
-    }
-}
+// ---- The sheet's fixed filters ----
 
 struct FixedCase
 {
     const char* name;
     sieva::Filter filter;
-    int side;
-    std::vector<float> first;
-    std::vector<float> second;
+    // The peer over one band of rows: source band, target band, and the band of the whole-image scratch sums and
+    // levels (two of each) that a pair reuses between runs.
+    std::function<void(const cv::Mat&, cv::Mat&, cv::Mat (&)[4])> peer;
+    int tolerance;
 };
+
+using Peer = std::function<void(const cv::Mat&, cv::Mat&, cv::Mat (&)[4])>;
+
+Peer Kernel(int side, std::vector<float> values)
+{
+    const cv::Mat kernel = cv::Mat(side, side, CV_32F, values.data()).clone();
+    return [kernel](const cv::Mat& in, cv::Mat& out, cv::Mat(&)[4]) {
+        cv::filter2D(in, out, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    };
+}
 
 std::vector<float> Around(int side, float centre)
 {
@@ -111,28 +164,44 @@ std::vector<float> Around(int side, float centre)
     return values;
 }
 
-std::vector<float> Outer(const std::vector<float>& row, float divisor)
+Peer Gaussian(int side)
 {
-    std::vector<float> values;
-    for (float a : row)
-        for (float b : row)
-            values.push_back(a * b / divisor);
-    return values;
+    return [side](const cv::Mat& in, cv::Mat& out, cv::Mat(&)[4]) {
+        cv::GaussianBlur(in, out, cv::Size(side, side), 0, 0, cv::BORDER_REPLICATE);
+    };
+}
+
+// A pair: two 16-bit sums, each made absolute and clamped to 8 bits, and their average (addWeighted rounds the half
+// up where the sheet drops it: the same work, one level apart). A 2 x 2 kernel's anchor (1, 1) reads the pixel, its
+// left, upper and upper-left neighbours, as the sheet's does; the frame the kernels do not reach is left out of the
+// check.
+Peer Pair(int side, std::vector<float> first, std::vector<float> second)
+{
+    const cv::Mat a = cv::Mat(side, side, CV_32F, first.data()).clone();
+    const cv::Mat b = cv::Mat(side, side, CV_32F, second.data()).clone();
+    return [a, b, side](const cv::Mat& in, cv::Mat& out, cv::Mat(&scratch)[4]) {
+        const cv::Point anchor(side / 2, side / 2);
+        cv::filter2D(in, scratch[0], CV_16S, a, anchor, 0, cv::BORDER_CONSTANT);
+        cv::filter2D(in, scratch[1], CV_16S, b, anchor, 0, cv::BORDER_CONSTANT);
+        cv::convertScaleAbs(scratch[0], scratch[2]);
+        cv::convertScaleAbs(scratch[1], scratch[3]);
+        cv::addWeighted(scratch[2], 0.5, scratch[3], 0.5, 0, out);
+    };
 }
 
 const std::vector<FixedCase>& FixedCases()
 {
     static const std::vector<FixedCase> cases = {
-        {"HiPass3x3", sieva::Filter::HiPass3x3, 3, Around(3, 9), {}},
-        {"HiPass5x5", sieva::Filter::HiPass5x5, 5, Around(5, 25), {}},
-        {"Gaussian3x3", sieva::Filter::Gaussian3x3, 3, Outer({1, 2, 1}, 16), {}},
-        {"Gaussian5x5", sieva::Filter::Gaussian5x5, 5, Outer({1, 4, 6, 4, 1}, 256), {}},
-        {"Sharpen", sieva::Filter::Sharpen, 3, {0, -1, 0, -1, 5, -1, 0, -1, 0}, {}},
-        {"Laplacian3x3", sieva::Filter::Laplacian3x3, 3, Around(3, 8), {}},
-        {"Laplacian5x5", sieva::Filter::Laplacian5x5, 5, Around(5, 24), {}},
-        {"Roberts", sieva::Filter::Roberts, 2, {1, 0, 0, -1}, {0, -1, 1, 0}},
-        {"Sobel", sieva::Filter::Sobel, 3, {-1, 0, 1, -2, 0, 2, -1, 0, 1}, {1, 2, 1, 0, 0, 0, -1, -2, -1}},
-        {"Prewitt", sieva::Filter::Prewitt, 3, {-1, 0, 1, -1, 0, 1, -1, 0, 1}, {1, 1, 1, 0, 0, 0, -1, -1, -1}},
+        {"HiPass3x3", sieva::Filter::HiPass3x3, Kernel(3, Around(3, 9)), 0},
+        {"HiPass5x5", sieva::Filter::HiPass5x5, Kernel(5, Around(5, 25)), 0},
+        {"Gaussian3x3", sieva::Filter::Gaussian3x3, Gaussian(3), 0},
+        {"Gaussian5x5", sieva::Filter::Gaussian5x5, Gaussian(5), 0},
+        {"Sharpen", sieva::Filter::Sharpen, Kernel(3, {0, -1, 0, -1, 5, -1, 0, -1, 0}), 0},
+        {"Laplacian3x3", sieva::Filter::Laplacian3x3, Kernel(3, Around(3, 8)), 0},
+        {"Laplacian5x5", sieva::Filter::Laplacian5x5, Kernel(5, Around(5, 24)), 0},
+        {"Roberts", sieva::Filter::Roberts, Pair(2, {1, 0, 0, -1}, {0, -1, 1, 0}), 1},
+        {"Sobel", sieva::Filter::Sobel, Pair(3, {-1, 0, 1, -2, 0, 2, -1, 0, 1}, {1, 2, 1, 0, 0, 0, -1, -2, -1}), 1},
+        {"Prewitt", sieva::Filter::Prewitt, Pair(3, {-1, 0, 1, -1, 0, 1, -1, 0, 1}, {1, 1, 1, 0, 0, 0, -1, -1, -1}), 1},
     };
     return cases;
 }
@@ -142,7 +211,7 @@ const std::vector<FixedCase>& FixedCases()
 // is timed touching fresh memory (page faults here cost more than the filters).
 void BM_Sheet(benchmark::State& state, const FixedCase& c)
 {
-    CQvImage image = Frame(QV_RGB24);
+    CQvImage image = Frame();
     IplImagePtr source(QvImageToIplImage(&image));
     std::unique_ptr<CQvImage> page(IplImageToQvImage(source.get()));
     CQvImage result;
@@ -151,63 +220,62 @@ void BM_Sheet(benchmark::State& state, const FixedCase& c)
         benchmark::DoNotOptimize(sieva::RunFilter(c.filter, source.get(), *page, 1, result));
 }
 
-// The same kernels through cv::filter2D on the same pixels. This OpenCV build runs filter2D on one thread, so the
-// peer splits the rows into bands over OpenCV's threads itself (a band is a view into the whole image, so filter2D
-// reads the rows beyond it): the strongest use of filter2D we can write. A pair is two 16-bit sums, each made
-// absolute and clamped to 8 bits, and their average (addWeighted rounds the half up where the sheet drops it: the
-// same work). A 2 x 2 kernel reads the pixel, its left, upper and upper-left neighbours, as the sheet's does.
-void BM_Filter2D(benchmark::State& state, const FixedCase& c)
+void BM_Peer(benchmark::State& state, const FixedCase& c)
 {
-    CQvImage image = Frame(QV_RGB24);
+    CQvImage image = Frame();
     const cv::Mat view = View(image);
-    const cv::Mat first = cv::Mat(c.side, c.side, CV_32F, const_cast<float*>(c.first.data())).clone();
-    const cv::Mat second =
-        c.second.empty() ? cv::Mat() : cv::Mat(c.side, c.side, CV_32F, const_cast<float*>(c.second.data())).clone();
-    const cv::Point anchor(c.side / 2, c.side / 2);
     cv::Mat target(view.size(), view.type());
-    cv::Mat sumA(view.size(), CV_16SC3), sumB(view.size(), CV_16SC3), a(view.size(), view.type()),
-        b(view.size(), view.type());
-    constexpr int kBandRows = 64;
-    const auto band = [&](const cv::Range& bands) {
-        const cv::Range rows(bands.start * kBandRows, std::min(bands.end * kBandRows, view.rows));
+    const bool pair = c.tolerance > 0;
+    const cv::Mat sums[2] = {pair ? cv::Mat(view.size(), CV_16SC3) : cv::Mat(),
+                             pair ? cv::Mat(view.size(), CV_16SC3) : cv::Mat()};
+    const cv::Mat levels[2] = {pair ? cv::Mat(view.size(), CV_8UC3) : cv::Mat(),
+                               pair ? cv::Mat(view.size(), CV_8UC3) : cv::Mat()};
+    const auto band = [&](const cv::Range& rows) {
         cv::Mat out = target.rowRange(rows);
-        if (second.empty()) {
-            cv::filter2D(view.rowRange(rows), out, -1, first, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-            return;
+        cv::Mat scratch[4];
+        for (int i = 0; pair && i < 2; ++i) {
+            scratch[i] = sums[i].rowRange(rows);
+            scratch[2 + i] = levels[i].rowRange(rows);
         }
-        cv::Mat sa = sumA.rowRange(rows), sb = sumB.rowRange(rows), oa = a.rowRange(rows), ob = b.rowRange(rows);
-        cv::filter2D(view.rowRange(rows), sa, CV_16S, first, anchor, 0, cv::BORDER_CONSTANT);
-        cv::filter2D(view.rowRange(rows), sb, CV_16S, second, anchor, 0, cv::BORDER_CONSTANT);
-        cv::convertScaleAbs(sa, oa);
-        cv::convertScaleAbs(sb, ob);
-        cv::addWeighted(oa, 0.5, ob, 0.5, 0, out);
+        c.peer(view.rowRange(rows), out, scratch);
     };
-    const cv::Range all(0, (view.rows + kBandRows - 1) / kBandRows);
-    cv::parallel_for_(all, band);
+    InBands(view.rows, band);
+    IplImagePtr source(QvImageToIplImage(&image));
+    std::unique_ptr<CQvImage> page(IplImageToQvImage(source.get()));
+    CQvImage sheet;
+    sieva::RunFilter(c.filter, source.get(), *page, 1, sheet);
+    const int frame = pair ? 1 : 0;  // the pairs' frame is 0 in the sheet and no result of the peer
+    if (!SameBytes(state, View(sheet), target, cv::Rect(frame, frame, kWidth - 2 * frame, kHeight - 2 * frame),
+                   c.tolerance))
+        return;
     for (auto _ : state) {
-        cv::parallel_for_(all, band);
+        InBands(view.rows, band);
         benchmark::DoNotOptimize(target.data);
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_KernelFilter11x11)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Filter2D11x11)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Filter2D11x11Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Every fixed filter twice: through the sheet and through the peer.
-const bool kFixedRegistered = [] {
+// Every filter twice: through the sheet and through its peer.
+const bool kRegistered = [] {
+    const auto add = [](const std::string& name, auto function, const auto& c) {
+        benchmark::RegisterBenchmark(name.c_str(), function, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->ComputeStatistics("min",
+                                [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+            ->ComputeStatistics("max",
+                                [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    };
+    for (const UserCase& c : kUserCases) {
+        add(std::string("Sheet/Kernel11x11") + c.name, BM_SheetKernel11x11, c);
+        add(std::string("Filter2D16S/Kernel11x11") + c.name, BM_Filter2DKernel11x11, c);
+    }
     for (const FixedCase& c : FixedCases()) {
-        benchmark::RegisterBenchmark((std::string("Sheet/") + c.name).c_str(), BM_Sheet, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("Filter2D/") + c.name).c_str(), BM_Filter2D, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        add(std::string("Sheet/") + c.name, BM_Sheet, c);
+        add(std::string("Peer/") + c.name, BM_Peer, c);
     }
     return true;
 }();
 
-// The peers use OpenCV's threads, by its own choice or in bands; the kernel convolution splits its rows over the cores.
 BENCHMARK_MAIN();

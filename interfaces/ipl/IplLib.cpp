@@ -1,5 +1,7 @@
 #include "ipl/IplLib.h"
 
+#include "ipl/BinomialBlur.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -277,16 +279,6 @@ cv::Mat FixedKernel(int filter)
         cv::Mat k(5, 5, CV_32F, cv::Scalar(-1.0f));
         k.at<float>(2, 2) = filter == kIplLaplace5x5 ? 24.0f : 25.0f;
         return k;
-    }
-    case kIplGaussian3x3:
-    {
-        const cv::Mat row = (cv::Mat_<float>(1, 3) << 1, 2, 1);
-        return row.t() * row / 16.0f;
-    }
-    case kIplGaussian5x5:
-    {
-        const cv::Mat row = (cv::Mat_<float>(1, 5) << 1, 4, 6, 4, 1);
-        return row.t() * row / 256.0f;
     }
     case kIplSharpen3x3:
         return (cv::Mat_<float>(3, 3) << 0, -1, 0, -1, 5, -1, 0, -1, 0);
@@ -629,11 +621,18 @@ int iplMaxFilter(const IplImageHeader* src, IplImageHeader* dst, int nCols, int 
 
 int iplFixedFilter(const IplImageHeader* src, IplImageHeader* dst, int filter)
 {
-    const cv::Mat kernel = FixedKernel(filter);
-    if (!PrepareBinary(src, dst) || kernel.empty())
+    // The smoothing kernels are separable and their sums whole numbers: two integer passes give their exact bytes.
+    const bool binomial = filter == kIplGaussian3x3 || filter == kIplGaussian5x5;
+    const cv::Mat kernel = binomial ? cv::Mat() : FixedKernel(filter);
+    if (!PrepareBinary(src, dst) || (!binomial && kernel.empty()))
         return 0;
     const cv::Mat source = SourceFor(src, dst);
     cv::Mat target = Wrap(dst);
+    if (binomial)
+    {
+        ipl_detail::BinomialBlur(source, target, filter == kIplGaussian3x3 ? 1 : 2);
+        return 1;
+    }
     // filter2D runs on one thread. A band of rows is a view into the whole image, and filter2D reads the rows
     // beyond a view's edge from the image (repeating only the image's own edge), so the bands together give the
     // bytes of one pass over the image.

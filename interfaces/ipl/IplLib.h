@@ -1,5 +1,6 @@
 // The image-processing calls the plug-ins make, over an image header of their own shape. Every call wraps the
-// header's pixel memory in a cv::Mat without copying and lets OpenCV (core, imgproc) do the work.
+// header's pixel memory in a cv::Mat without copying and lets OpenCV (core, imgproc) do the work; the two smoothing
+// fixed filters are integer passes of this library's own, which give the same bytes faster.
 //
 // What this library defines where the callers rely only on "the call does its job":
 // - Images: 8-bit unsigned samples only (depth 8), pixel-interleaved (data order 0), top-left origin (origin 0),

@@ -1,5 +1,7 @@
 #include "sieva/KernelFilter.h"
 
+#include "sieva/KernelSums.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/core/hal/intrin.hpp>
 
@@ -7,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -28,38 +30,112 @@ constexpr FixedKernel kFixedKernels[6] = {
     {3, 3, {1, 1, 1, 0, 0, 0, -1, -1, -1}},
 };
 
-// Rows first..last (exclusive) of the computed area. For each output row the kernel's taps are walked row by row;
-// each tap adds its weighted source row into a float accumulator row, so the inner loop runs over contiguous bytes.
-void ConvolveRows(CQvImage& destination, const CQvImage& source, int columns, int rows, const float* values,
+// The source rows a band reads, in the type the sums take, kept in a ring of as many rows as the kernel has: each
+// source row is converted once per band and read by every output row that reaches it.
+template <class T>
+class RowRing
+{
+public:
+    RowRing(const CQvImage& source, int rows)
+        : m_source(source),
+          m_rows(rows),
+          m_length(static_cast<size_t>(source.GetWidth()) * 3),
+          m_values(m_length * static_cast<size_t>(rows))
+    {
+    }
+
+    void Load(int y)
+    {
+        const BYTE* in = m_source.GetBuffer() + static_cast<size_t>(y) * m_source.GetStride();
+        T* out = Row(y);
+        for (size_t b = 0; b < m_length; ++b)
+            out[b] = static_cast<T>(in[b]);
+    }
+
+    T* Row(int y) { return m_values.data() + static_cast<size_t>(y % m_rows) * m_length; }
+
+private:
+    const CQvImage& m_source;
+    int m_rows;
+    size_t m_length;
+    std::vector<T> m_values;
+};
+
+// The kernel's weights other than 0, in its order, with the kernel row and the element offset each reads at.
+template <class T>
+struct KernelTaps
+{
+    std::vector<int> rows;
+    std::vector<int> offsets;
+    std::vector<T> weights;
+};
+
+template <class T>
+KernelTaps<T> TapsOfKernel(int columns, int rows, const float* values)
+{
+    KernelTaps<T> taps;
+    for (int k = 0; k < rows; ++k)
+        for (int m = 0; m < columns; ++m)
+            if (const float weight = values[k * columns + m]; weight != 0.0f) {
+                taps.rows.push_back(k);
+                taps.offsets.push_back(3 * m);
+                taps.weights.push_back(static_cast<T>(weight));
+            }
+    return taps;
+}
+
+// Output rows first..last (exclusive) of the computed area, T float or int16_t (see KernelSums.h).
+template <class T>
+void ConvolveBand(CQvImage& destination, const CQvImage& source, const KernelTaps<T>& taps, int columns, int rows,
                   int first, int last)
 {
     const int r0 = rows / 2;
     const int c0 = columns / 2;
-    const int width = source.GetWidth();
-    const int outColumns = width - 2 * c0;  // columns c0 .. width - c0 - 1
-    const size_t span = static_cast<size_t>(outColumns) * 3;
-    std::vector<float> sum(span);
+    const int span = (source.GetWidth() - 2 * c0) * 3;  // columns c0 .. width - c0 - 1
+    const int count = static_cast<int>(taps.weights.size());
+    RowRing<T> ring(source, rows);
+    for (int y = first - r0; y < first - r0 + rows - 1; ++y)
+        ring.Load(y);
+    std::vector<const T*> at(taps.weights.size());
     for (int i = first; i < last; ++i) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (int k = 0; k < rows; ++k) {
-            const BYTE* in = source.GetBuffer() + static_cast<size_t>(i - r0 + k) * source.GetStride();
-            for (int m = 0; m < columns; ++m) {
-                const float weight = values[k * columns + m];
-                if (weight == 0.0f)
-                    continue;
-                const BYTE* tap = in + 3 * m;
-                float* acc = sum.data();
-                for (size_t b = 0; b < span; ++b)
-                    acc[b] += weight * static_cast<float>(tap[b]);
-            }
-        }
+        ring.Load(i - r0 + rows - 1);
+        for (int t = 0; t < count; ++t)
+            at[static_cast<size_t>(t)] =
+                ring.Row(i - r0 + taps.rows[static_cast<size_t>(t)]) + taps.offsets[static_cast<size_t>(t)];
         BYTE* out = destination.Get2DBuffer()[i] + 3 * c0;
-        for (size_t b = 0; b < span; ++b) {
-            // Huge kernel values of both signs can leave no number at all (infinity minus infinity): 0 then.
-            const float magnitude = std::fabs(std::trunc(sum[b]));
-            out[b] = std::isnan(magnitude) ? BYTE(0) : magnitude > 255.0f ? BYTE(255) : static_cast<BYTE>(magnitude);
-        }
+        if constexpr (std::is_same_v<T, float>)
+            sieva_detail::FloatSums(at.data(), taps.weights.data(), count, span, out);
+        else
+            sieva_detail::ShortSums(at.data(), taps.weights.data(), count, span, out);
     }
+}
+
+// Whole weights small enough for 16-bit sums (KernelSums.h): there the float definition is exact integer arithmetic.
+bool ShortKernel(int columns, int rows, const float* values)
+{
+    float total = 0.0f;
+    for (int i = 0; i < columns * rows; ++i) {
+        if (values[i] != std::trunc(values[i]))
+            return false;
+        total += std::fabs(values[i]);
+    }
+    return total <= static_cast<float>(sieva_detail::kMaxShortWeight);
+}
+
+// Rows first..last of the computed area split into bands over OpenCV's threads.
+template <class T>
+void Convolve(CQvImage& destination, const CQvImage& source, int columns, int rows, const float* values, int first,
+              int last)
+{
+    const KernelTaps<T> taps = TapsOfKernel<T>(columns, rows, values);
+    const long long work =
+        static_cast<long long>(last - first) * source.GetWidth() * static_cast<long long>(taps.weights.size());
+    // Bands of 32 rows or more: a band converts rows - 1 source rows beyond its own.
+    const int stripes = work < 2'000'000 ? 1 : std::max(1, (last - first) / 32);
+    cv::parallel_for_(
+        cv::Range(first, last),
+        [&](const cv::Range& band) { ConvolveBand(destination, source, taps, columns, rows, band.start, band.end); },
+        stripes);
 }
 
 // A kernel weight as the pair's pass reads it: source row `row` (0 is the row above the pixel), `offset` bytes right of
@@ -212,26 +288,10 @@ int CKernelFilter::Apply(int columns, int rows, const float* values)
         return 1;
     // An even kernel reads one row and column less below and right of the pixel than above and left, so the
     // computed area stays inside the source for both parities.
-    const int lastRow = last;
-
-    const long long work = static_cast<long long>(lastRow - first) * m_width * columns * rows;
-    const int threads = work < 4'000'000 ? 1
-                                         : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    if (threads == 1) {
-        ConvolveRows(*m_destination, *m_source, columns, rows, m_values.data(), first, lastRow);
-        return 1;
-    }
-    std::vector<std::thread> bands;
-    const int count = lastRow - first;
-    for (int t = 0; t < threads; ++t) {
-        const int from = first + count * t / threads;
-        const int to = first + count * (t + 1) / threads;
-        if (from < to)
-            bands.emplace_back(ConvolveRows, std::ref(*m_destination), std::cref(*m_source), columns, rows,
-                               m_values.data(), from, to);
-    }
-    for (std::thread& band : bands)
-        band.join();
+    if (ShortKernel(columns, rows, m_values.data()))
+        Convolve<int16_t>(*m_destination, *m_source, columns, rows, m_values.data(), first, last);
+    else
+        Convolve<float>(*m_destination, *m_source, columns, rows, m_values.data(), first, last);
     return 1;
 }
 

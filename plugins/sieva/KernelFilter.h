@@ -8,7 +8,7 @@
 // gives, a fractional one (nine times 1/9) no longer loses a level at every term.
 // The pixels outside those rows and columns (the frame the kernel does not reach) are set to 0, whatever the
 // destination held before.
-// Large images are split into bands of rows computed on several threads.
+// Large images are split into bands of rows over OpenCV's threads.
 #pragma once
 
 #include "qvimage/CQvImage.h"

@@ -449,9 +449,10 @@ int Defined(const IplImageHeader* image, const FixedDefinition& d, int x, int y,
     return std::clamp(level, 0, 255);
 }
 
-TEST(IplFixedFilter, LargeImagesMatchTheDefinitionEverywhereInPlaceOrNot)
+TEST(IplFixedFilter, EverySizeMatchesTheDefinitionEverywhereInPlaceOrNot)
 {
-    // Tall enough to be filtered in several bands of rows; an odd width leaves row padding.
+    // Tall enough to be filtered in several bands of rows; odd widths leave row padding; images narrower and lower
+    // than the kernels, where every neighbour is a repeated edge pixel.
     const FixedDefinition definitions[] = {
         {kIplLaplace3x3, 3, Surround(3, 8), 1},   {kIplLaplace5x5, 5, Surround(5, 24), 1},
         {kIplGaussian3x3, 3, Outer({1, 2, 1}), 16}, {kIplGaussian5x5, 5, Outer({1, 4, 6, 4, 1}), 256},
@@ -459,26 +460,31 @@ TEST(IplFixedFilter, LargeImagesMatchTheDefinitionEverywhereInPlaceOrNot)
         {kIplSharpen3x3, 3, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1},
     };
     std::mt19937 random(11);
-    for (int channels : {1, 3})
+    const int sizes[][2] = {{37, 301}, {1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 5}, {4, 3}, {19, 7}};
+    for (const auto& [width, height] : sizes)
     {
-        const int width = 37, height = 301;
-        std::vector<int> samples(static_cast<size_t>(width * height * channels));
-        for (int& sample : samples)
-            sample = static_cast<int>(random() % 256);
-        const Image source = Make(channels, width, height, samples);
-        for (const FixedDefinition& d : definitions)
+        for (int channels = 1; channels <= 4; ++channels)
         {
-            Image target = Make(channels, width, height);
-            Image inPlace = Make(channels, width, height, samples);
-            ASSERT_EQ(1, iplFixedFilter(source.get(), target.get(), d.filter));
-            ASSERT_EQ(1, iplFixedFilter(inPlace.get(), inPlace.get(), d.filter));
-            std::vector<int> expected;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    for (int c = 0; c < channels; ++c)
-                        expected.push_back(Defined(source.get(), d, x, y, c));
-            EXPECT_EQ(expected, Samples(target.get())) << d.filter << " on " << channels;
-            EXPECT_EQ(expected, Samples(inPlace.get())) << d.filter << " in place on " << channels;
+            std::vector<int> samples(static_cast<size_t>(width * height * channels));
+            for (int& sample : samples)
+                sample = static_cast<int>(random() % 256);
+            const Image source = Make(channels, width, height, samples);
+            for (const FixedDefinition& d : definitions)
+            {
+                Image target = Make(channels, width, height);
+                Image inPlace = Make(channels, width, height, samples);
+                ASSERT_EQ(1, iplFixedFilter(source.get(), target.get(), d.filter));
+                ASSERT_EQ(1, iplFixedFilter(inPlace.get(), inPlace.get(), d.filter));
+                std::vector<int> expected;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        for (int c = 0; c < channels; ++c)
+                            expected.push_back(Defined(source.get(), d, x, y, c));
+                EXPECT_EQ(expected, Samples(target.get())) << d.filter << " on " << channels << ", " << width << " x "
+                                                           << height;
+                EXPECT_EQ(expected, Samples(inPlace.get())) << d.filter << " in place on " << channels << ", " << width
+                                                            << " x " << height;
+            }
         }
     }
 }

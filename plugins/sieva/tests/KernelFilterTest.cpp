@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace sieva_test;
@@ -148,6 +150,81 @@ CQvImage Noise(int model, int width, int height, unsigned seed)
             image.Get2DBuffer()[y][x] = static_cast<BYTE>(level < 80 ? 0 : level > 176 ? 255 : level);
         }
     return image;
+}
+
+// The convolution term by term as the header defines it: in the kernel's order, every product and every sum rounded
+// to float on its own, truncated once at the end; the frame the kernel does not reach 0.
+CQvImage TermByTerm(const CQvImage& source, int columns, int rows, const std::vector<float>& kernel)
+{
+    const int width = source.GetWidth(), height = source.GetHeight(), r0 = rows / 2, c0 = columns / 2;
+    CQvImage out;
+    out.Create(QV_RGB24, width, height, 0);
+    for (int i = r0; i < height - r0; ++i)
+        for (int j = c0; j < width - c0; ++j)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (int k = 0; k < rows; ++k)
+                    for (int m = 0; m < columns; ++m) {
+                        const float weight = kernel[static_cast<size_t>(k * columns + m)];
+                        if (weight == 0.0f)
+                            continue;
+                        const float term =
+                            weight * static_cast<float>(source.GetBuffer()[(i - r0 + k) * source.GetStride() + 3 * (j - c0 + m) + c]);
+                        sum = sum + term;
+                    }
+                const float magnitude = std::fabs(std::trunc(sum));
+                out.Get2DBuffer()[i][3 * j + c] = std::isnan(magnitude) ? 0
+                                                  : magnitude > 255.0f  ? 255
+                                                                        : static_cast<BYTE>(magnitude);
+            }
+    return out;
+}
+
+TEST(KernelFilter, EveryShapeAndKindOfKernelGivesTheBytesOfTheTermByTermSum)
+{
+    // Widths around the vector blocks and their tails, even and odd kernels, and the sizes where the kernel is as
+    // large as the image or larger.
+    const int sizes[][2] = {{1, 1}, {2, 3}, {5, 4}, {13, 11}, {37, 12}, {70, 23}};
+    const int shapes[][2] = {{1, 1}, {2, 2}, {3, 1}, {1, 4}, {5, 5}, {6, 3}, {11, 11}, {11, 2}};
+    std::mt19937 random(17);
+    // Fractions with zeros among them (float sums rounding at every term); whole weights adding up to at most 128
+    // (16-bit sums); whole weights beyond (exact float sums).
+    const auto fractions = [&](int count) {
+        std::vector<float> kernel(static_cast<size_t>(count));
+        for (float& value : kernel)
+            value = random() % 5 == 0 ? 0.0f : static_cast<float>(static_cast<int>(random() % 401) - 200) / 37.0f;
+        return kernel;
+    };
+    const auto whole = [&](int count, int largest) {
+        std::vector<float> kernel(static_cast<size_t>(count));
+        for (float& value : kernel)
+            value = static_cast<float>(static_cast<int>(random() % static_cast<unsigned>(2 * largest + 1)) - largest);
+        return kernel;
+    };
+    unsigned seed = 40;
+    for (const auto& [width, height] : sizes)
+        for (const auto& [columns, rows] : shapes) {
+            const int count = columns * rows;
+            const CQvImage source = Noise(QV_RGB24, width, height, ++seed);
+            for (const std::vector<float>& kernel :
+                 {fractions(count), whole(count, std::max(1, 128 / count)), whole(count, 100)}) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", kernel " +
+                             std::to_string(columns) + " x " + std::to_string(rows) + " from " +
+                             std::to_string(kernel[0]));
+                EXPECT_EQ(Bytes(Filtered(source, columns, rows, kernel, 77)),
+                          Bytes(TermByTerm(source, columns, rows, kernel)));
+            }
+        }
+    // The last whole kernel of 16-bit sums and the first beyond; sums of no number.
+    const CQvImage source = Noise(QV_RGB24, 9, 3, 5);
+    for (const std::vector<float>& kernel :
+         {std::vector<float>{128.0f, 0.0f}, std::vector<float>{-127.0f, 1.0f}, std::vector<float>{129.0f, 0.0f},
+          std::vector<float>{3e38f, -3e38f}, std::vector<float>{0.5f, -128.0f}})
+        EXPECT_EQ(Bytes(Filtered(source, 2, 1, kernel)), Bytes(TermByTerm(source, 2, 1, kernel))) << kernel[0];
+    // Tall and wide enough for several bands on several threads.
+    const CQvImage large = Noise(QV_RGB24, 211, 150, 99);
+    for (const std::vector<float>& kernel : {fractions(121), whole(121, 1)})
+        EXPECT_EQ(Bytes(Filtered(large, 11, 11, kernel)), Bytes(TermByTerm(large, 11, 11, kernel))) << kernel[0];
 }
 
 TEST(KernelFilter, ThePairMeanGivesTheBytesOfTwoPassesAndTheirMean)
