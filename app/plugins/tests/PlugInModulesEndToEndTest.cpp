@@ -339,7 +339,7 @@ TEST_F(PlugInModulesEndToEndTest, AResizedPicturesSizeIsShownInTheCalibrationTha
     ASSERT_EQ(doc->GetImage().GetWidth(), kWidth / 2);
     EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 1.0);
     const std::string size = Frame().PaneText(PANE_STATUS_IMAGE_SIZE);
-    // 100 and 60 micrometres, in the session's language; the old units per pixel would give 50 and 60.
+    // 100 and 60 micrometres, in the session's language; the old units per pixel would give 50 and 30.
     EXPECT_NE(size.find("100.0"), std::string::npos) << size;
     EXPECT_NE(size.find("60.0"), std::string::npos) << size;
 }
