@@ -119,6 +119,8 @@ void DocumentRegistry::AttachMainFrame(CMainFrame* frame)
         auto* child = qobject_cast<CChildFrame*>(window);
         auto* doc = child ? dynamic_cast<CVistrelDoc*>(child->DocumentTarget()) : nullptr;
         const bool open = std::find(m_documents.begin(), m_documents.end(), doc) != m_documents.end();
+        if (m_pageNoteOf && m_pageNoteOf != (open ? doc : nullptr))
+            DropPageNote();
         emit ActiveDocumentChanged(open ? doc : nullptr);
     });
 }
@@ -183,8 +185,10 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
                       MB_OK | MB_ICONINFORMATION);
     }
     // A file of several pages opens at its first: the user is told there are more.
-    if (const int pages = TiffPageCount(path); pages > 1 && m_frame)
+    if (const int pages = TiffPageCount(path); pages > 1 && m_frame) {
         m_frame->SetMessageText(Format(DocumentString(docstr::IDS_OPENED_PAGE_OF).c_str(), 1, pages));
+        m_pageNoteOf = doc;
+    }
     AttachActivePlugIns(doc);
     return doc;
 }
@@ -277,11 +281,21 @@ bool DocumentRegistry::CloseAllDocuments()
     return true;
 }
 
+void DocumentRegistry::DropPageNote()
+{
+    // The note tells of the pages of the document it was shown for, not of whichever is shown after it.
+    m_pageNoteOf = nullptr;
+    if (m_frame)
+        m_frame->SetMessageText(std::string());
+}
+
 void DocumentRegistry::OnDocumentClosing(CVistrelDoc* doc)
 {
     const auto at = std::find(m_documents.begin(), m_documents.end(), doc);
     if (at == m_documents.end())
         return;
+    if (doc == m_pageNoteOf)
+        DropPageNote();
     m_documents.erase(at);
     disconnect(doc, nullptr, this, nullptr);
     if (QMdiSubWindow* child = doc->GetChildFrame()) {

@@ -76,6 +76,7 @@ protected:
 
 private:
     void OnDocumentClosing(CVistrelDoc* doc);
+    void DropPageNote();
     bool HandleDrop(QEvent* event);
     CQvImageCodec* Codec() const;
 
@@ -86,5 +87,7 @@ private:
     std::vector<QPointer<CVistrelDoc>> m_closed;  // deleted later, or with the registry
     NativeOpener m_nativeOpener;
     int m_untitledCount = 0;
+    // The document the status bar's page note speaks of; compared, never followed.
+    const CVistrelDoc* m_pageNoteOf = nullptr;
     DocumentRegistry* m_previousInstance = nullptr;
 };

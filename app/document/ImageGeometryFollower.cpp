@@ -1,5 +1,6 @@
 #include "document/ImageGeometryFollower.h"
 
+#include "core/CalibrationTexts.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentStrings.h"
 
@@ -163,8 +164,9 @@ void ReadBack(CQvGObjectContainer& container, const std::string& bytes)
 
 void TellCalibrationNoLongerHolds(CVistrelDoc& document)
 {
+    // Named as the calibration boxes name it: the temporary calibration by its text, not by its stored name.
     AfxMessageBox(Format(LoadString(kModule, docstr::IDS_CALIBRATION_NO_LONGER_HOLDS).c_str(),
-                         document.GetCalibKeeper().GetName().c_str()),
+                         ShownCalibrationName(document.GetCalibKeeper().GetName()).c_str()),
                   MB_OK | MB_ICONWARNING);
 }
 
@@ -297,14 +299,18 @@ GeometrySnapshot TakeGeometrySnapshot(CVistrelDoc& document)
 void RestoreGeometrySnapshot(CVistrelDoc& document, const GeometrySnapshot& snapshot)
 {
     // Only what the change moved is put back: reading an overlay replaces more than its objects (the defaults of
-    // new objects), and a calibration assigned anew is announced anew.
+    // new objects), and a calibration assigned anew is announced anew. The calibration goes back first, since the
+    // objects read back measure themselves in it.
+    CCalibKeeper& calibration = document.GetCalibKeeper();
+    const bool recalibrated = calibration.GetUnitsPerPixel() != snapshot.calibration.GetUnitsPerPixel();
+    if (recalibrated)
+        calibration.SetUnitsPerPixel(snapshot.calibration.GetUnitsPerPixel());
     if (StreamOf(document.GetGObjectContainer()) != snapshot.objects)
         ReadBack(document.GetGObjectContainer(), snapshot.objects);
+    else if (recalibrated)
+        document.GetGObjectContainer().UpdateAllObjectDataLabel();
     if (StreamOf(document.GetRegionContainer()) != snapshot.regions)
         ReadBack(document.GetRegionContainer(), snapshot.regions);
-    CCalibKeeper& calibration = document.GetCalibKeeper();
-    if (calibration.GetUnitsPerPixel() != snapshot.calibration.GetUnitsPerPixel())
-        calibration.SetUnitsPerPixel(snapshot.calibration.GetUnitsPerPixel());
 }
 
 void ApplyGeometryTransform(CVistrelDoc& document, const GeometryTransform& transform)

@@ -284,9 +284,14 @@ int CPlugInHost::Execute(tagActiveApp* record, CVistrelDoc* doc)
     m_running = record;
     // A plug-in that resizes, turns or flips the picture leaves the overlays and the calibration to follow.
     ImageGeometryFollower geometry(*doc);
+    const QPointer<CVistrelDoc> alive(doc);
     const int result =
         m_manager.ExecutePlgIn(record, DocumentViewWindow(doc), &doc->GetFramePool(), &doc->GetCalibKeeper());
     geometry.Follow();
+    // The status bar gave the new picture's size when the plug-in put it in place, in the units per pixel of the
+    // old one: the calibration has followed the picture only now.
+    if (CVistrelView* view = alive ? alive->GetImageView() : nullptr; view && view->IsActiveView())
+        view->UpdateStatusText();
     m_running = outer;
     return result;
 }

@@ -203,5 +203,8 @@ ProgramObjects::~ProgramObjects()
     CChildFrame::SetMovedHook(nullptr);
     static_cast<CKPRExtMessageManager&>(*m_messageWindow).SetCaptureCommand(nullptr);
     SetTheProgram(nullptr);
-    // Members go in reverse order of their declaration, the application object before the grid and the rest.
+    // Members go in reverse order of their declaration, the application object before the grid and the rest. It
+    // goes through reset() so that the documents still open, which close after it, find no application object:
+    // the null a unique_ptr's own destructor leaves behind is a dead store an optimising compiler may drop.
+    m_app.reset();
 }

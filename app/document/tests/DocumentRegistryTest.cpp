@@ -283,6 +283,16 @@ TEST_F(DocumentRegistryTest, AMultiPageTiffOpensAtItsFirstPageAndSaysHowManyTher
     EXPECT_EQ(doc->GetImage().GetWidth(), 4);
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Page 1 of 3");
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    // The note speaks of that document alone: it stays while the document is shown, and goes with it.
+    registry->ActivateDocument(doc);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Page 1 of 3");
+    doc->OnCloseDocument();
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    ASSERT_NE(registry->OpenDocumentFile(path.toStdString()), nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Page 1 of 3");
+    CVistrelDoc* other = registry->NewDocument("other");
+    ASSERT_EQ(registry->GetActiveDocument(), other);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty()) << "another document is shown";
 
     // One page says nothing; a chain that loops back counts each page once.
     frame->statusBar()->clearMessage();

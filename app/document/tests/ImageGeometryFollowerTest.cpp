@@ -5,6 +5,8 @@
 
 #include "NativeFileTestSupport.h"
 
+#include "core/CalibrationTexts.h"
+#include "core/CCalibrationList.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentRegistry.h"
 #include "framepool/CQvFramePool.h"
@@ -92,6 +94,13 @@ protected:
         return *objects.front();
     }
     _RPOINT End(int i) const { return Line().GetPoint()[i]; }
+    // What the line's value label says.
+    std::string Label() const
+    {
+        const CQvGObject* label = Line().GetLabelObject();
+        EXPECT_NE(label, nullptr);
+        return label ? label->GetProperty().GetComment() : std::string();
+    }
 
     SilentCanvas canvas{kWidth, kHeight};
     std::unique_ptr<DocumentRegistry> registry;
@@ -134,6 +143,8 @@ TEST_F(GeometryFollowerTest, ObjectsAndCalibrationFollowTheChangeAndComeBackOnUn
         const double length = std::hypot(End(1).x - End(0).x, End(1).y - End(0).y);
         EXPECT_NEAR(length * doc->GetCalibKeeper().GetUnitsPerPixel(), 50.0, 1e-9) << "the true length";
         EXPECT_TRUE(MessageBoxes().Boxes().empty());
+        const std::string label = Label();
+        EXPECT_NE(label.find("50."), std::string::npos) << label;
 
         doc->OnEditUndo();
         EXPECT_EQ(doc->GetImage().GetWidth(), kWidth);
@@ -141,6 +152,7 @@ TEST_F(GeometryFollowerTest, ObjectsAndCalibrationFollowTheChangeAndComeBackOnUn
         EXPECT_EQ(End(1), (_RPOINT{120, 30}));
         EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 0.5);
         EXPECT_EQ(doc->GetCalibKeeper().GetName(), "Lens 20x");
+        EXPECT_EQ(Label(), label) << "measured in the calibration it is back in";
     }
 }
 
@@ -166,6 +178,15 @@ TEST_F(GeometryFollowerTest, AStretchTellsThatTheCalibrationNoLongerHolds)
     EXPECT_NEAR(End(1).x, 240.5, 0.01) << "the objects still follow the picture";
     doc->OnEditUndo();
     EXPECT_EQ(End(1), (_RPOINT{120, 30}));
+
+    // The temporary calibration is named as the calibration boxes name it.
+    MessageBoxes().Reset();
+    doc->GetCalibKeeper().SetName(CCalibrationList::kTemporaryName);
+    RunPlugIn(Asymmetric().scaled(kWidth, kHeight * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_NE(MessageBoxes().Boxes()[0].text.find("\"" + ShownCalibrationName(CCalibrationList::kTemporaryName) + "\""),
+              std::string::npos)
+        << MessageBoxes().Boxes()[0].text;
 }
 
 // A plug-in that changes pixels but not their places (a filter) leaves the objects where they are.

@@ -10,6 +10,7 @@
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/DocumentRegistry.h"
 #include "frame/CMainFrame.h"
+#include "frame/CommandIds.h"
 #include "frame/CommandRouter.h"
 #include "framepool/CQvFramePool.h"
 #include "profile/Registry.h"
@@ -307,6 +308,40 @@ TEST_F(PlugInModulesEndToEndTest, EveryEntryRunsOnTheDocumentAndOneUndoGivesTheI
     const QDir temp(m_session.root.path() + "/TEMP");
     ASSERT_TRUE(temp.exists());
     EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty());
+}
+
+// The status bar gives a picture resized by one factor in the calibration that followed it, not in the units per
+// pixel of the picture before.
+TEST_F(PlugInModulesEndToEndTest, AResizedPicturesSizeIsShownInTheCalibrationThatFollowedIt)
+{
+    constexpr int kWidth = 200, kHeight = 120;
+    CVistrelDoc* doc = m_objects->App().NewDocument("Slide");
+    CQvImage image;
+    image.Create(QV_RGB24, kWidth, kHeight, 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.Get2DBuffer()[y][3 * x + c] =
+                    static_cast<BYTE>(x >= 20 && x < 70 && y >= 10 && y < 40 ? 255 : (x + 2 * y) / 2);
+    doc->SetImage("Slide", &image);
+    doc->GetCalibKeeper().SetUnit(UNIT_MICROMETER);
+    ASSERT_EQ(doc->GetCalibKeeper().SetUnitsPerPixel(0.5), 1);
+    m_objects->Documents().ActivateDocument(doc);
+
+    const UINT id = Command("Geometric Transform", "Resize");
+    ASSERT_NE(id, 0u) << WhatTheMenuShows();
+    MessageBoxes().QueueModal([](QDialog& d) {
+        SetText(d, 1019, "100");
+        SetText(d, 1020, "60");
+        Press(d, "1");
+    });
+    EXPECT_TRUE(Frame().Router().Execute(id));
+    ASSERT_EQ(doc->GetImage().GetWidth(), kWidth / 2);
+    EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 1.0);
+    const std::string size = Frame().PaneText(PANE_STATUS_IMAGE_SIZE);
+    // 100 and 60 micrometres, in the session's language; the old units per pixel would give 50 and 30.
+    EXPECT_NE(size.find("100.0"), std::string::npos) << size;
+    EXPECT_NE(size.find("60.0"), std::string::npos) << size;
 }
 
 TEST_F(PlugInModulesEndToEndTest, ADocumentClosedWhileItsUndoFilesAreBeingWrittenLeavesNoneBehind)
