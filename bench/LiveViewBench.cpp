@@ -7,8 +7,14 @@
 // 1280 x 853), "100" is 1:1.
 //
 // BM_Compose: the UI thread's work for one frame (take + compose; the post is the camera thread's and is timed out),
-// against its peer BM_BareCompose: the same picture composed from the frame as it arrives, the DIB's pixels scaled
-// by Qt's fast scaling with the decorations drawn over them, nothing else. Target: within 1.3x of the peer at fit.
+// against its peers, which compose the same picture from the frame's pixels as they arrive (the DIB's) into a
+// picture buffer they reuse, on as many threads as the composer shares the picture's rows with, and draw the same
+// decorations over it: BM_BandedTables applies the sampling tables of Qt's fast scaling in bands of rows over the
+// composer's own kept threads (OpenCV's pool was slower here), a frame row read once for the picture rows that
+// repeat it and a 1:1 row copied straight;
+// BM_OpenCvResize is OpenCV's nearest resize that samples pixel centres as Qt does, on its threads, the alpha then
+// made opaque in bands (at some sizes its picture differs from Qt's by a row: it is not timed there). Target:
+// within 1.3x of the stronger peer. BM_ComposeOnUiThreadAlone: the composer without its bands, all on the UI thread.
 // BM_Post: the camera thread's work for one frame (the DIB into the mailbox's image), against BM_Memcpy of the
 // frame's bytes.
 // BM_LiveStream: a camera thread posting frames at the source's rate (75 fps) or as fast as it can (rate 0) for
@@ -27,7 +33,8 @@
 // MALLOC_MMAP_MAX_=0 MALLOC_TRIM_THRESHOLD_=4294967296 MALLOC_TOP_PAD_=268435456.
 //
 // Before timing, the composed pictures are checked: the cross inverts the frame, the focus square is red, the grid
-// is drawn; and at every size and zoom the picture equals the peer's pixel for pixel.
+// is drawn; and at every size and zoom the picture equals each peer's pixel for pixel (a peer that differs is not
+// timed, and says so).
 #include "view/LiveFeed.h"
 
 #include "capturehost/CAcquireContainer.h"
@@ -37,6 +44,7 @@
 #include "latticer/CLatticer.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvImageViews.h"
+#include "qvimage/QvRowBands.h"
 #include "types/WinRecords.h"
 
 #include <QCoreApplication>
@@ -45,6 +53,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -130,7 +140,7 @@ std::unique_ptr<CQvGObjectContainer> Overlay(int width, int height)
 // The live view's state: the document's image, its overlay and grid, the decorations it draws, and the composer.
 struct LiveView
 {
-    LiveView(int width, int height, float ratio) : overlay(Overlay(width, height))
+    LiveView(int width, int height, float ratio, int threads = 0) : overlay(Overlay(width, height)), composer(threads)
     {
         // As live video starts, the document's image is made at the capture size.
         image.Create(QV_RGBA32, width, height, 0);
@@ -155,23 +165,115 @@ struct LiveView
     LiveFrameComposer composer;
 };
 
-// The peer: the frame's pixels as they arrive, scaled by Qt, alpha made opaque (as RGB32 pictures have it), the
-// decorations drawn over them.
-QImage BareCompose(Frame& frame, const LiveDecorations& decorations)
+// For each of `target` pixels along one side, the source pixel Qt's fast scaling from `source` pixels shows, read off
+// a strip of pixels that carry their own index.
+std::vector<int> QtNearest(int source, int target, bool columns)
 {
-    const int width = frame.Header()->biWidth;
-    const int height = -frame.Header()->biHeight;
-    const QImage pixels(frame.Pixels(), width, height, width * 4, QImage::Format_RGB32);
-    QImage picture = pixels.scaled(LivePictureSize(QSize(width, height), decorations.ratio), Qt::IgnoreAspectRatio,
-                                   Qt::FastTransformation);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            row[x] |= 0xFF000000u;
-    }
-    DrawLiveDecorations(picture, QSize(width, height), decorations);
-    return picture;
+    QImage strip(columns ? QSize(source, 2) : QSize(2, source), QImage::Format_RGB32);
+    for (int i = 0; i < source; ++i)
+        for (int j = 0; j < 2; ++j)
+            strip.setPixel(columns ? i : j, columns ? j : i, 0xFF000000u | QRgb(i));
+    const QImage scaled =
+        strip.scaled(columns ? QSize(target, 1) : QSize(1, target), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::vector<int> indices(static_cast<size_t>(target));
+    for (int i = 0; i < target; ++i)
+        indices[size_t(i)] = int(scaled.pixel(columns ? i : 0, columns ? 0 : i) & 0xFFFFFFu);
+    return indices;
 }
+
+int FrameWidth(Frame& frame)
+{
+    return frame.Header()->biWidth;
+}
+
+int FrameHeight(Frame& frame)
+{
+    return -frame.Header()->biHeight;
+}
+
+// The threads the composer shares a picture's rows with.
+int ComposeThreads(QSize picture)
+{
+    return QvBandThreads(static_cast<long long>(picture.width()) * picture.height(), picture.height(), 0);
+}
+
+// OpenCV's threads set to the composer's for the peer's lifetime.
+struct OpenCvThreads
+{
+    explicit OpenCvThreads(int threads) : before(cv::getNumThreads()) { cv::setNumThreads(threads); }
+    ~OpenCvThreads() { cv::setNumThreads(before); }
+    int before;
+};
+
+// Peer: the sampling tables of Qt's fast scaling, made once for the frame and picture size, applied in bands of
+// rows over the same kept threads (faster here than OpenCV's) into a picture buffer kept for the next frame, the
+// decorations drawn over it.
+struct BandedTables
+{
+    BandedTables(QSize frame, QSize picture)
+        : frame(frame),
+          columns(QtNearest(frame.width(), picture.width(), true)),
+          rows(QtNearest(frame.height(), picture.height(), false)),
+          picture(picture, QImage::Format_RGB32),
+          identity(frame.width() == picture.width())
+    {
+    }
+    const QImage& Compose(Frame& source, const LiveDecorations& decorations, int threads)
+    {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(source.Pixels());
+        uchar* bits = picture.bits();
+        const qsizetype stride = picture.bytesPerLine();
+        const int width = picture.width();
+        QvForRowBands(picture.height(), threads, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                auto* target = reinterpret_cast<uint32_t*>(bits + y * stride);
+                const uint32_t* row = pixels + size_t(rows[size_t(y)]) * size_t(frame.width());
+                if (y > first && rows[size_t(y)] == rows[size_t(y) - 1])
+                    std::memcpy(target, bits + (y - 1) * stride, size_t(width) * 4);
+                else if (identity)
+                    for (int x = 0; x < width; ++x)
+                        target[x] = row[x] | 0xFF000000u;
+                else
+                    for (int x = 0; x < width; ++x)
+                        target[x] = row[columns[size_t(x)]] | 0xFF000000u;
+            }
+        });
+        DrawLiveDecorations(picture, frame, decorations);
+        return picture;
+    }
+    QSize frame;
+    std::vector<int> columns, rows;
+    QImage picture;
+    bool identity;
+};
+
+// Peer: OpenCV's nearest resize (the one that samples pixel centres, as Qt's does) from the frame's pixels into a
+// picture buffer kept for the next frame, on OpenCV's threads; the frame's fourth byte is no alpha, so the picture
+// is made opaque in bands, then decorated.
+struct OpenCvResize
+{
+    OpenCvResize(QSize frame, QSize picture) : frame(frame), picture(picture, QImage::Format_RGB32) {}
+    const QImage& Compose(Frame& source, const LiveDecorations& decorations, int threads)
+    {
+        const cv::Mat pixels(frame.height(), frame.width(), CV_8UC4, source.Pixels());
+        cv::Mat target(picture.height(), picture.width(), CV_8UC4, picture.bits(), size_t(picture.bytesPerLine()));
+        cv::resize(pixels, target, target.size(), 0, 0, cv::INTER_NEAREST_EXACT);
+        cv::parallel_for_(
+            cv::Range(0, picture.height()),
+            [&](const cv::Range& range) {
+                for (int y = range.start; y < range.end; ++y) {
+                    auto* row = target.ptr<uint32_t>(y);
+                    for (int x = 0; x < target.cols; ++x)
+                        row[x] |= 0xFF000000u;
+                }
+            },
+            threads * 4);
+        DrawLiveDecorations(picture, frame, decorations);
+        return picture;
+    }
+    QSize frame;
+    QImage picture;
+};
 
 bool SamePicture(const QImage& a, const QImage& b)
 {
@@ -259,20 +361,33 @@ void BM_Post(benchmark::State& state)
     QCoreApplication::removePostedEvents(&receiver);
 }
 
-void BM_Compose(benchmark::State& state)
+// The composer's picture of `frame` at `zoom`, as the live view composes it.
+QImage ComposedPicture(Frame& frame, int zoom)
+{
+    QObject receiver;
+    LiveFrameMailbox mailbox(&receiver, [] {});
+    LiveView view(FrameWidth(frame), FrameHeight(frame), RatioOf(zoom, FrameWidth(frame), FrameHeight(frame)));
+    mailbox.Post(frame.Header());
+    const QImage picture = view.Show(mailbox);
+    QCoreApplication::removePostedEvents(&receiver);
+    return picture;
+}
+
+// threads: as the composer takes them (0: the program's choice).
+void ComposeOn(benchmark::State& state, int threads)
 {
     const int width = int(state.range(0)), height = int(state.range(1)), zoom = int(state.range(2));
     SetZoom(state, zoom, width, height);
     Frame frame(width, height);
     QObject receiver;
     LiveFrameMailbox mailbox(&receiver, [] {});
-    LiveView view(width, height, RatioOf(zoom, width, height));
-    mailbox.Post(frame.Header());
-    if (!SamePicture(view.Show(mailbox), BareCompose(frame, view.decorations))) {
-        std::fprintf(stderr, "the live picture of %dx%d at zoom %d is not the frame scaled\n", width, height, zoom);
-        std::exit(1);
-    }
+    LiveView view(width, height, RatioOf(zoom, width, height), threads);
     QImage shown;  // the window holds the last picture while the next is composed
+    // Both picture buffers made before timing, as they are once live video runs.
+    for (int i = 0; i < 2; ++i) {
+        mailbox.Post(frame.Header());
+        shown = view.Show(mailbox);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         mailbox.Post(frame.Header());
@@ -281,21 +396,50 @@ void BM_Compose(benchmark::State& state)
         benchmark::DoNotOptimize(shown.constBits());
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["threads"] = threads ? threads : ComposeThreads(shown.size());
     QCoreApplication::removePostedEvents(&receiver);
 }
 
-void BM_BareCompose(benchmark::State& state)
+void BM_Compose(benchmark::State& state)
+{
+    ComposeOn(state, 0);
+}
+
+void BM_ComposeOnUiThreadAlone(benchmark::State& state)
+{
+    ComposeOn(state, 1);
+}
+
+template <class Peer>
+void BM_Peer(benchmark::State& state)
 {
     const int width = int(state.range(0)), height = int(state.range(1)), zoom = int(state.range(2));
     SetZoom(state, zoom, width, height);
     Frame frame(width, height);
     LiveView view(width, height, RatioOf(zoom, width, height));
-    QImage shown;
+    const QSize size = LivePictureSize(QSize(width, height), view.decorations.ratio);
+    const int threads = ComposeThreads(size);
+    const OpenCvThreads sameThreads(threads);
+    Peer peer(QSize(width, height), size);
+    if (!SamePicture(peer.Compose(frame, view.decorations, threads), ComposedPicture(frame, zoom))) {
+        state.SkipWithError("the peer's picture is not the live picture");
+        return;
+    }
     for (auto _ : state) {
-        shown = BareCompose(frame, view.decorations);
-        benchmark::DoNotOptimize(shown.constBits());
+        benchmark::DoNotOptimize(peer.Compose(frame, view.decorations, threads).constBits());
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["threads"] = threads;
+}
+
+void BM_BandedTables(benchmark::State& state)
+{
+    BM_Peer<BandedTables>(state);
+}
+
+void BM_OpenCvResize(benchmark::State& state)
+{
+    BM_Peer<OpenCvResize>(state);
 }
 
 void BM_LiveStream(benchmark::State& state)
@@ -363,7 +507,7 @@ void BM_LiveStream(benchmark::State& state)
     }
 }
 
-constexpr std::pair<int, int> kSizes[] = {{640, 480}, {1920, 1080}, {2592, 1944}, {5472, 3648}};
+constexpr std::pair<int, int> kSizes[] = {{640, 480}, {1280, 1024}, {1920, 1080}, {2592, 1944}, {5472, 3648}};
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -377,6 +521,9 @@ void Zooms(benchmark::internal::Benchmark* b)
     for (auto [w, h] : kSizes)
         for (int zoom : {0, 100})
             b->Args({w, h, zoom});
+    // A loaded machine's spread beside the median.
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -667,7 +814,9 @@ BENCHMARK(BM_MtpciLive)->Arg(0)->Arg(10)->Arg(33)->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 BENCHMARK(BM_Post)->Apply(Sizes);
 BENCHMARK(BM_Compose)->Apply(Zooms);
-BENCHMARK(BM_BareCompose)->Apply(Zooms);
+BENCHMARK(BM_ComposeOnUiThreadAlone)->Apply(Zooms);
+BENCHMARK(BM_BandedTables)->Apply(Zooms);
+BENCHMARK(BM_OpenCvResize)->Apply(Zooms);
 BENCHMARK(BM_LiveStream)->Apply(Streams);
 
 }  // namespace

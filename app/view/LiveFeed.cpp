@@ -8,6 +8,7 @@
 #include "latticer/CLatticer.h"
 #include "qvimage/QvImageDib.h"
 #include "qvimage/QvImageViews.h"
+#include "qvimage/QvRowBands.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -288,16 +289,21 @@ QImage LiveFrameComposer::Compose(const CQvImage& frame, const LiveDecorations& 
     const size_t rowBytes = offsets.size() * sizeof(QRgb);
     BYTE* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
-    for (int y = 0; y < size.height(); ++y) {
-        QRgb* target = reinterpret_cast<QRgb*>(bits + y * stride);
-        const int row = sampling.rows[static_cast<size_t>(y)];
-        // Zoomed in, consecutive picture rows show the same frame row: it is sampled once.
-        if (y > 0 && row == sampling.rows[static_cast<size_t>(y - 1)])
-            std::memcpy(target, bits + (y - 1) * stride, rowBytes);
-        else
-            SampleRow(pixels + static_cast<qsizetype>(row) * frame.GetStride(), offsets, sampling.identityColumns,
-                      row == lastRow ? lastRowWordSafe : offsets.size(), bytesPerPixel, byteColours, target);
-    }
+    // Picture rows [first, last); a band reads only the frame and its own rows.
+    const auto sampleRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            QRgb* target = reinterpret_cast<QRgb*>(bits + y * stride);
+            const int row = sampling.rows[static_cast<size_t>(y)];
+            // Zoomed in, consecutive picture rows show the same frame row: it is sampled once in each band.
+            if (y > first && row == sampling.rows[static_cast<size_t>(y - 1)])
+                std::memcpy(target, bits + (y - 1) * stride, rowBytes);
+            else
+                SampleRow(pixels + static_cast<qsizetype>(row) * frame.GetStride(), offsets, sampling.identityColumns,
+                          row == lastRow ? lastRowWordSafe : offsets.size(), bytesPerPixel, byteColours, target);
+        }
+    };
+    const int threads = QvBandThreads(static_cast<long long>(size.width()) * size.height(), size.height(), m_threads);
+    QvForRowBands(size.height(), threads, sampleRows);
     DrawLiveDecorations(picture, frameSize, d);
     return picture;
 }

@@ -76,12 +76,17 @@ struct LiveDecorations
 // picture is, pixel for pixel, the whole frame converted to RGB32 and scaled by Qt's fast (nearest) scaling with
 // the decorations drawn over it; but the frame is scaled first, reading only the pixels the picture shows, and
 // nothing of frame size is allocated or converted. Which frame pixel each picture pixel shows is asked of Qt's
-// scaling itself, once per frame and picture size. Two picture buffers take turns: the window keeps showing the
-// last picture while the next is composed into the other; a buffer still held elsewhere is never written again but
-// replaced by a new one.
+// scaling itself, once per frame and picture size. A large picture's rows are sampled in bands shared with the kept
+// threads of QvRowBands.h, the UI thread taking bands itself from the start; they only read the frame and write
+// the picture's pixels, and the decorations are drawn on the UI thread once all are done. Two picture buffers
+// take turns: the window keeps showing the last picture while the next is composed into the other; a buffer
+// still held elsewhere is never written again but replaced by a new one.
 class LiveFrameComposer
 {
 public:
+    // threads: how many may sample a picture's rows, as QvBandThreads takes it (0: as many as repay it).
+    explicit LiveFrameComposer(int threads = 0) : m_threads(threads) {}
+
     // Null for an empty frame or a ratio that is not positive.
     QImage Compose(const CQvImage& frame, const LiveDecorations& decorations);
 
@@ -98,6 +103,7 @@ private:
     const Sampling& SamplingFor(const CQvImage& frame, QSize picture);
     QImage& PictureBuffer(QSize size);
 
+    int m_threads;
     Sampling m_sampling;
     std::array<QImage, 2> m_pictures;
     int m_next = 0;

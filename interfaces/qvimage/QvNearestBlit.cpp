@@ -1,18 +1,12 @@
 #include "qvimage/QvNearestBlit.h"
 
+#include "qvimage/QvRowBands.h"
 #include "qvimage/private/QvZoomMapping.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "a 24-bit pixel read as a word is 0x..RRGGBB only on little-endian");
@@ -87,141 +81,6 @@ void ConvertRow(const BYTE* source, const std::vector<int>& columns, size_t word
     }
 }
 
-// How many threads may draw the rows of `area`.
-int ThreadCount(const CRect& area, int threads)
-{
-    const int rows = area.Height();
-    if (threads == 1 || rows < 2)
-        return 1;
-    if (threads > 1)
-        return std::min({threads, kQvBlitMaxThreads, rows});
-    const long long pixels = static_cast<long long>(area.Width()) * rows;
-    if (pixels < kQvBlitSplitPixels)
-        return 1;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::min({kQvBlitMaxThreads, cores, rows});
-}
-
-// One draw's bands, taken one at a time by whichever thread is free: the drawing thread starts at once, and a
-// worker that wakes late finds fewer bands left, or none, so a draw never waits for a thread to wake.
-struct BandQueue
-{
-    using Draw = std::function<void(int band, int bands)>;
-
-    BandQueue(const Draw& d, int count) : draw(&d), bands(count) {}
-
-    // Draws bands until none is left. `draw` is called only for a band not yet finished, so only while the
-    // drawing thread still waits in WaitForAll and its function exists.
-    void Help()
-    {
-        for (;;)
-        {
-            const int band = next.fetch_add(1);
-            if (band >= bands)
-                return;
-            (*draw)(band, bands);
-            if (finished.fetch_add(1) + 1 == bands)
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                allFinished.notify_all();
-            }
-        }
-    }
-
-    void WaitForAll()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        allFinished.wait(lock, [this] { return finished.load() == bands; });
-    }
-
-    const Draw* draw;
-    const int bands;
-    std::atomic<int> next{0};
-    std::atomic<int> finished{0};
-    std::mutex mutex;
-    std::condition_variable allFinished;
-};
-
-// Threads kept for the blit, so that a draw pays for waking them, not for starting them. One draw at a time uses
-// them; a draw that finds them busy (another thread drawing) draws alone. Made on first use and never destroyed:
-// they wait idle until the process ends, and no static destructor can find them gone.
-class BlitWorkers
-{
-public:
-    static BlitWorkers& Instance()
-    {
-        static BlitWorkers* workers = new BlitWorkers;
-        return *workers;
-    }
-
-    // Draws every band of `bands`, with the help of up to `helpers` kept threads; returns when all are drawn.
-    void Run(int bands, int helpers, const BandQueue::Draw& draw)
-    {
-        std::unique_lock<std::mutex> caller(m_callerLock, std::try_to_lock);
-        if (!caller || !Start(helpers))
-        {
-            for (int band = 0; band < bands; ++band)
-                draw(band, bands);
-            return;
-        }
-        const auto queue = std::make_shared<BandQueue>(draw, bands);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue = queue;
-            ++m_generation;
-        }
-        m_wake.notify_all();
-        queue->Help();
-        queue->WaitForAll();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.reset();
-    }
-
-private:
-    // Up to `wanted` threads (never fewer than before); false when none could be started. Called by the drawing
-    // thread only, which alone changes the generation.
-    bool Start(int wanted)
-    {
-        while (static_cast<int>(m_threads.size()) < wanted)
-        {
-            try
-            {
-                // A thread added for this draw must not take the last draw's generation for a new one.
-                m_threads.emplace_back(&BlitWorkers::Work, this, m_generation);
-            }
-            catch (const std::system_error&)
-            {
-                break;
-            }
-        }
-        return !m_threads.empty();
-    }
-
-    void Work(unsigned long long seen)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;)
-        {
-            m_wake.wait(lock, [&] { return m_generation != seen; });
-            seen = m_generation;
-            // Held by the worker, the queue outlives a draw that finished without it.
-            const std::shared_ptr<BandQueue> queue = m_queue;
-            if (!queue)
-                continue;
-            lock.unlock();
-            queue->Help();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_callerLock;  // held by the draw that uses the threads
-    std::mutex m_mutex;       // guards what follows
-    std::condition_variable m_wake;
-    unsigned long long m_generation = 0;
-    std::shared_ptr<BandQueue> m_queue;
-    std::vector<std::thread> m_threads;
-};
-
 }  // namespace
 
 void BlitNearest(const CQvImage& image, float ratio, CPoint origin, const CRect& clip, QImage& surface,
@@ -273,20 +132,9 @@ void BlitNearest(const CQvImage& image, float ratio, CPoint origin, const CRect&
         }
     };
 
-    const int threadCount = ThreadCount(area, threads);
-    if (threadCount == 1)
-    {
-        drawRows(area.top, area.bottom);
-        return;
-    }
-    // A few bands a thread, so that threads that start late still share the work.
-    const int bands = std::min(area.Height(), threadCount * 4);
-    BlitWorkers::Instance().Run(bands, threadCount - 1, [&](int band, int count) {
-        const auto start = [&](int b) {
-            return area.top + static_cast<int>(static_cast<long long>(area.Height()) * b / count);
-        };
-        drawRows(start(band), start(band + 1));
-    });
+    const int threadCount = QvBandThreads(static_cast<long long>(area.Width()) * area.Height(), area.Height(), threads);
+    QvForRowBands(area.Height(), threadCount,
+                  [&](int first, int last) { drawRows(area.top + first, area.top + last); });
 }
 
 void FillSurfaceRect(QImage& surface, const CRect& rect, QRgb colour)

@@ -1,6 +1,7 @@
 // The live picture is composed from the frame scaled first; it must be, pixel for pixel, the picture of the whole
 // frame converted to RGB32, scaled by Qt's fast scaling and decorated, for every colour model, size and zoom, with
-// and without the overlay, the grid, the cross and the focus square, while the composer reuses its buffers.
+// and without the overlay, the grid, the cross and the focus square, while the composer reuses its buffers, and
+// whether its rows are sampled on one thread or in bands on several.
 #include "view/LiveFeed.h"
 
 #include "gobjects/CQvGObjectContainer.h"
@@ -132,39 +133,44 @@ TEST(LiveFrameComposerTest, ThePictureIsTheWholeFrameScaledAndDecoratedPixelForP
         {QV_RGB24, 17000, 2, 0, 0.25f, false},
         {QV_RGBA32, 2, 17000, 0, 1.0f, false},
     };
-    LiveFrameComposer composer;
-    QImage held;  // the window keeps some pictures while later ones are composed
-    int index = 0;
-    for (const Case& c : cases) {
-        CQvImage frame = Frame(c.type, c.width, c.height, c.paletteCount, unsigned(index) + 1);
-        CLatticer grid;
-        std::unique_ptr<CQvGObjectContainer> overlay;
-        LiveDecorations decorations;
-        decorations.ratio = c.ratio;
-        if (c.decorated) {
-            overlay = Overlay(c.width, c.height);
-            grid.Show(1);
-            decorations.objects = overlay.get();
-            decorations.grid = &grid;
-            decorations.unitsPerPixel = 0.5;
-            decorations.centreCross = true;
-            decorations.focusSquare = true;
+    // As the program composes (bands only for large pictures), and in bands for every picture: bands that start
+    // within a run of picture rows showing the same frame row, and tiny bands.
+    for (const int threads : {0, 3}) {
+        LiveFrameComposer composer(threads);
+        QImage held;  // the window keeps some pictures while later ones are composed
+        int index = 0;
+        for (const Case& c : cases) {
+            CQvImage frame = Frame(c.type, c.width, c.height, c.paletteCount, unsigned(index) + 1);
+            CLatticer grid;
+            std::unique_ptr<CQvGObjectContainer> overlay;
+            LiveDecorations decorations;
+            decorations.ratio = c.ratio;
+            if (c.decorated) {
+                overlay = Overlay(c.width, c.height);
+                grid.Show(1);
+                decorations.objects = overlay.get();
+                decorations.grid = &grid;
+                decorations.unitsPerPixel = 0.5;
+                decorations.centreCross = true;
+                decorations.focusSquare = true;
+            }
+            // The same frame twice: the second picture goes into a buffer the composer used before.
+            for (int round = 0; round < 2; ++round) {
+                const QImage picture = composer.Compose(frame, decorations);
+                const QImage expected = WholeFramePicture(frame, decorations);
+                const std::string difference = Difference(picture, expected);
+                EXPECT_EQ(difference, "")
+                    << "case " << index << " (model " << c.type << ", " << c.width << "x" << c.height << " at "
+                    << c.ratio << "), round " << round << ", threads " << threads;
+                if (!difference.empty())
+                    SaveForInspection(picture, expected, index);
+                if (index % 2 == 0)
+                    held = picture;
+            }
+            ++index;
         }
-        // The same frame twice: the second picture goes into a buffer the composer used before.
-        for (int round = 0; round < 2; ++round) {
-            const QImage picture = composer.Compose(frame, decorations);
-            const QImage expected = WholeFramePicture(frame, decorations);
-            const std::string difference = Difference(picture, expected);
-            EXPECT_EQ(difference, "") << "case " << index << " (model " << c.type << ", " << c.width << "x"
-                                      << c.height << " at " << c.ratio << "), round " << round;
-            if (!difference.empty())
-                SaveForInspection(picture, expected, index);
-            if (index % 2 == 0)
-                held = picture;
-        }
-        ++index;
+        EXPECT_TRUE(held.size().isValid());
     }
-    EXPECT_TRUE(held.size().isValid());
 }
 
 TEST(LiveFrameComposerTest, PicturesAlreadyHandedOutAreNeverWrittenAgain)

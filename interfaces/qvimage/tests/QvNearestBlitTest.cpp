@@ -2,6 +2,7 @@
 #include "qvimage/CQvDispWnd.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvNearestBlit.h"
+#include "qvimage/QvRowBands.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -45,12 +46,11 @@ TEST(NearestBlit, ThreadedBandsMatchOneThreadAtEveryZoomStep)
             // Scrolled so that the image starts off the surface's top-left, as a zoomed-in window is.
             const CPoint origin(ratio > 1.0f ? -static_cast<int>(ratio * 37.5f) : 11, ratio > 1.0f ? -29 : 7);
             const CRect clip(3, 5, 727, 519);
-            QImage single(731, 523, QImage::Format_RGB32);  // above kQvBlitSplitPixels
+            QImage single(731, 523, QImage::Format_RGB32);  // above kQvBandSplitPixels
             single.fill(0xFF123456);
             QImage banded = single.copy();
             BlitNearest(image, ratio, origin, clip, single, 1);
-            for (int threads : {2, 0, 3, kQvBlitMaxThreads})
-            {
+            for (int threads : {2, 0, 3, kQvBandMaxThreads}) {
                 QImage surface = banded.copy();
                 BlitNearest(image, ratio, origin, clip, surface, threads);
                 ASSERT_EQ(std::memcmp(surface.constBits(), single.constBits(), single.sizeInBytes()), 0)
