@@ -106,7 +106,8 @@ std::unique_ptr<CQvGObjectContainer> Overlay(const std::vector<Segment>& lines)
 }
 
 // A mixed overlay: 10,000 objects of every measurement shape, each drawn by clicks inside a 60 x 40 cell; the cells
-// tile the surface and each takes about a dozen overlapping objects, as a dense session leaves them.
+// tile the surface and each takes about a dozen overlapping objects, as a dense session leaves them. The circles are
+// dragged across their box: a drag along one row gives a box without height, which measures nothing and is dropped.
 struct ShapeClicks
 {
     OBJ_SHAPE shape;
@@ -119,8 +120,8 @@ const std::vector<ShapeClicks>& MeasurementShapes()
         {SHAPE_POINT, {{20, 20}}},
         {SHAPE_LINE, {{5, 8}, {45, 8}}},
         {SHAPE_RECT, {{5, 5}, {40, 25}}},
-        {static_cast<OBJ_SHAPE>(3), {{10, 15}, {40, 15}}},
-        {static_cast<OBJ_SHAPE>(4), {{25, 18}, {35, 18}}},
+        {static_cast<OBJ_SHAPE>(3), {{10, 5}, {35, 30}}},
+        {static_cast<OBJ_SHAPE>(4), {{25, 18}, {33, 26}}},
         {static_cast<OBJ_SHAPE>(5), {{5, 5}, {45, 30}}},
         {static_cast<OBJ_SHAPE>(6), {{5, 5}, {25, 20}, {45, 8}}},
         {static_cast<OBJ_SHAPE>(7), {{5, 5}, {40, 8}, {20, 30}}},

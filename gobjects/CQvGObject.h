@@ -153,6 +153,11 @@ public:
     };
     int Write(FILE* file, float version);
     int Write(LeWriter& out, float version);
+    // Asks the caches for what Write reads of the object (Labels: of its labels too, which must have been asked
+    // for before): a writer of many records calls it some records ahead, so that the misses of objects spread over
+    // the heap overlap instead of stalling each record in turn.
+    void PrefetchRecord() const;
+    void PrefetchLabelRecords() const;
     virtual int IsDisplayValue() { return 1; }
     // Calculable quantities; the base can compute nothing. Shapes set their mask and the default value record's
     // kind := the displayed quantity.

@@ -22,6 +22,9 @@ constexpr int kMaxDecimals = 20;
 // default set and the display settings about 4 KiB. Growing past it costs only copies.
 constexpr size_t kTypicalRecordBytes = 512;
 constexpr size_t kTypicalTailBytes = 8192;
+// How far ahead of the record being written its objects and then their labels are asked for.
+constexpr size_t kPrefetchObjects = 8;
+constexpr size_t kPrefetchLabels = 4;
 
 // Frees objects read so far unless the read succeeds and takes them.
 class PendingObjects
@@ -171,9 +174,23 @@ int CQvGObjectContainer::Write(FILE* file)
         out.Int32(view.origin.y);
         out.Int32(m_pixelCenter);
         out.Int32(static_cast<int32_t>(m_objects.size()) - (creating ? 1 : 0));
-        for (CQvGObject* obj : m_objects)
+        // Each record is a walk over an object and its label spread over the heap, which costs more in cache misses
+        // than the copying: the objects a few records ahead are asked for meanwhile, and their labels once the
+        // objects that point to them have arrived.
+        auto objectsAhead = m_objects.begin();
+        auto labelsAhead = m_objects.begin();
+        for (size_t i = 0; i < kPrefetchObjects && objectsAhead != m_objects.end(); ++i, ++objectsAhead)
+            (*objectsAhead)->PrefetchRecord();
+        for (size_t i = 0; i < kPrefetchLabels && labelsAhead != m_objects.end(); ++i, ++labelsAhead)
+            (*labelsAhead)->PrefetchLabelRecords();
+        for (CQvGObject* obj : m_objects) {
+            if (objectsAhead != m_objects.end())
+                (*objectsAhead++)->PrefetchRecord();
+            if (labelsAhead != m_objects.end())
+                (*labelsAhead++)->PrefetchLabelRecords();
             if (obj != creating && !obj->Write(out, kStreamVersion))
                 return 0;
+        }
         if (!m_pPropertyTotal->Write(out, kStreamVersion))
             return 0;
         out.Int32(view.canvas.cx);

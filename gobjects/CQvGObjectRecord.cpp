@@ -187,6 +187,22 @@ int CQvGObject::Write(FILE* file, float version)
     return out.ok() ? 1 : 0;
 }
 
+void CQvGObject::PrefetchRecord() const
+{
+    // The base record's fields: the object up to its quantity fields (a shape's own fields are few and follow).
+    const char* const begin = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(CQvGObject); offset += 64)
+        __builtin_prefetch(begin + offset);
+    if (m_points.data() != nullptr)
+        __builtin_prefetch(m_points.data());
+}
+
+void CQvGObject::PrefetchLabelRecords() const
+{
+    for (const CQvGObject* label : m_labels)
+        label->PrefetchRecord();
+}
+
 int CQvGObject::Write(LeWriter& out, float version)
 {
     const int count = std::clamp(m_pointCount, 0, static_cast<int>(m_points.size()));
@@ -205,7 +221,7 @@ int CQvGObject::Write(LeWriter& out, float version)
         out.Int32(m_dispType);
         out.Int32(m_calType);
         out.Int32(m_defaultData.kind);
-        out.Zeros(4);
+        out.Int32(0);  // padding
         out.Double(m_defaultData.value1);
         out.Double(m_defaultData.value2);
     }

@@ -70,7 +70,7 @@ CThumbnailDockWnd::CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* pare
     m_splitter->setObjectName("ThumbnailSplitter");
     m_splitter->setHandleWidth(4);
     m_splitter->setChildrenCollapsible(false);
-    m_folders = new CThumbnailFolderView(m_options.roots);
+    m_folders = new CThumbnailFolderView(CThumbnailFolderView::Unfilled{});
     ThumbnailViewHooks hooks = m_options.hooks;
     FillProgramHooks(hooks);
     if (!hooks.selectedFolder)
@@ -89,12 +89,24 @@ CThumbnailDockWnd::CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* pare
 
     connect(m_folders, &CThumbnailFolderView::FolderSelected, this,
             [this](const QString& folder) { GetThumbnailMain()->ShowFolder(folder.toStdString()); });
-    m_folders->RestoreSelection(m_options.readLastFolder());
+    if (!m_options.fillFoldersLater)
+        FillFolders();
 }
 
 CThumbnailDockWnd::~CThumbnailDockWnd()
 {
-    m_options.writeLastFolder(m_folders->SelectionTexts());
+    // A strip closed before its folders were filled keeps the stored folder.
+    if (m_foldersFilled)
+        m_options.writeLastFolder(m_folders->SelectionTexts());
+}
+
+void CThumbnailDockWnd::FillFolders()
+{
+    if (m_foldersFilled)
+        return;
+    m_foldersFilled = true;
+    m_folders->AddRoots(m_options.roots);
+    m_folders->RestoreSelection(m_options.readLastFolder());
 }
 
 void CThumbnailDockWnd::resizeEvent(QResizeEvent* event)

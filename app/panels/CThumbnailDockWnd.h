@@ -27,6 +27,9 @@ struct ThumbnailDockOptions
     std::function<void(const std::string&)> writeLastFolder;
     // Empty members take the program's own.
     ThumbnailViewHooks hooks;
+    // The folder tree is filled and the stored folder shown by FillFolders, not by the constructor: a start-up
+    // leaves the volume list and the folder's thumbnails until its window is on the screen.
+    bool fillFoldersLater = false;
 };
 
 class CThumbnailDockWnd : public QWidget
@@ -36,6 +39,9 @@ class CThumbnailDockWnd : public QWidget
 public:
     explicit CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* parent = nullptr);
     ~CThumbnailDockWnd() override;
+
+    // Fills the folder tree and shows the stored folder, once (see ThumbnailDockOptions::fillFoldersLater).
+    void FillFolders();
 
     CThumbnailMain* GetThumbnailMain() const { return m_view->GetThumbnailMain(); }
     CThumbnailView* ThumbnailView() const { return m_view; }
@@ -68,6 +74,7 @@ private:
     QSplitter* m_splitter = nullptr;
     CThumbnailView* m_view = nullptr;
     CThumbnailFolderView* m_folders = nullptr;
+    bool m_foldersFilled = false;
     QMetaObject::Connection m_openedConnection;
     QMetaObject::Connection m_activeConnection;
     QPointer<CVistrelDoc> m_active;

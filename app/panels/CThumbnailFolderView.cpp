@@ -90,7 +90,13 @@ std::vector<FolderRoot> CThumbnailFolderView::StandardRoots()
     return roots;
 }
 
-CThumbnailFolderView::CThumbnailFolderView(std::vector<FolderRoot> roots, QWidget* parent) : QWidget(parent)
+CThumbnailFolderView::CThumbnailFolderView(std::vector<FolderRoot> roots, QWidget* parent)
+    : CThumbnailFolderView(Unfilled{}, parent)
+{
+    AddRoots(std::move(roots));
+}
+
+CThumbnailFolderView::CThumbnailFolderView(Unfilled, QWidget* parent) : QWidget(parent)
 {
     setObjectName("ThumbnailFolderView");
     m_tree = new QTreeWidget(this);
@@ -100,18 +106,6 @@ CThumbnailFolderView::CThumbnailFolderView(std::vector<FolderRoot> roots, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
-
-    if (roots.empty())
-        roots = StandardRoots();
-    for (const FolderRoot& root : roots) {
-        auto* item = new QTreeWidgetItem(m_tree, QStringList(QString::fromStdString(root.text)));
-        item->setData(0, kPathRole, QString::fromStdString(root.path));
-        item->setIcon(0, root.path.empty() ? QFileIconProvider().icon(QFileIconProvider::Computer) : FolderIcon());
-        if (root.path.empty())
-            AddVolumes(item);
-        else
-            AddPlaceholder(item);
-    }
 
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (!item->data(0, kPathRole).toString().isEmpty())
@@ -125,6 +119,21 @@ CThumbnailFolderView::CThumbnailFolderView(std::vector<FolderRoot> roots, QWidge
         if (item && !item->data(0, kPlaceholderRole).toBool())
             emit FolderSelected(item->data(0, kPathRole).toString());
     });
+}
+
+void CThumbnailFolderView::AddRoots(std::vector<FolderRoot> roots)
+{
+    if (roots.empty())
+        roots = StandardRoots();
+    for (const FolderRoot& root : roots) {
+        auto* item = new QTreeWidgetItem(m_tree, QStringList(QString::fromStdString(root.text)));
+        item->setData(0, kPathRole, QString::fromStdString(root.path));
+        item->setIcon(0, root.path.empty() ? QFileIconProvider().icon(QFileIconProvider::Computer) : FolderIcon());
+        if (root.path.empty())
+            AddVolumes(item);
+        else
+            AddPlaceholder(item);
+    }
 }
 
 void CThumbnailFolderView::SetVolumeSource(std::function<QStringList()> source)

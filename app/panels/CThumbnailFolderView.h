@@ -31,6 +31,13 @@ class CThumbnailFolderView : public QWidget
 public:
     // `roots` empty: the user's standard folders and "Computer".
     explicit CThumbnailFolderView(std::vector<FolderRoot> roots = {}, QWidget* parent = nullptr);
+    // An empty tree, for AddRoots later: listing the volumes can wait until the window shows.
+    struct Unfilled
+    {
+    };
+    explicit CThumbnailFolderView(Unfilled, QWidget* parent = nullptr);
+    // `roots` empty: the user's standard folders and "Computer".
+    void AddRoots(std::vector<FolderRoot> roots);
 
     static std::vector<FolderRoot> StandardRoots();
     // Where "Computer" takes its volumes' root folders from; empty: the mounted volumes.

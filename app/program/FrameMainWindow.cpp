@@ -2,6 +2,7 @@
 
 #include "document/CVistrelDoc.h"
 #include "document/DocumentRegistry.h"
+#include "frame/AfterFirstShow.h"
 #include "frame/CChildFrame.h"
 #include "frame/CommandIds.h"
 #include "panels/CThumbnailDockWnd.h"
@@ -46,6 +47,7 @@ bool FrameMainWindow::LoadFrame()
     m_frame = std::make_unique<CMainFrame>(m_options);
     ThumbnailDockOptions thumbnails;
     thumbnails.language = m_options.language;
+    thumbnails.fillFoldersLater = true;
     QPointer<CMainFrame> frame = m_frame.get();
     // Posted, as a menu choice would be: the strip's menu has closed before the command runs.
     thumbnails.hooks.postCommand = [frame](UINT id) {
@@ -90,6 +92,12 @@ void FrameMainWindow::RestorePlacement()
         PlaceOnFirstStart(*m_frame);
     m_frame->RestorePlacement();
     m_frame->show();
+    // The volume list and the last folder's thumbnails come once the window is on the screen.
+    QPointer<CThumbnailDockWnd> thumbnails = m_thumbnails;
+    RunAfterFirstShow(*m_frame, [thumbnails] {
+        if (thumbnails)
+            thumbnails->FillFolders();
+    });
 }
 
 void FrameMainWindow::RefillCalibrationBoxes()

@@ -96,6 +96,13 @@ void LeWriter::FixedText(const std::string& text, size_t length)
 
 void LeWriter::LogFont(const LOGFONTA& font)
 {
+    // As LeReader::LogFont: on a little-endian host the font's own bytes are its stored bytes, and every overlay
+    // record writes one, so it goes in one copy.
+    if constexpr (std::endian::native == std::endian::little && sizeof(LOGFONTA) == 28 + LF_FACESIZE &&
+                  offsetof(LOGFONTA, lfItalic) == 20 && offsetof(LOGFONTA, lfFaceName) == 28) {
+        Bytes(&font, sizeof font);
+        return;
+    }
     unsigned char bytes[60];
     const int32_t sizes[5] = {font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight};
     for (int i = 0; i < 5; ++i)

@@ -17,6 +17,7 @@
 #include "ui/MessageBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QDir>
 #include <QFile>
@@ -55,9 +56,10 @@ protected:
     void TearDown() override { RegReloadStore(); }
 
     // A dock over the temporary root, the documents of the test, and a save that writes the document's title.
-    std::unique_ptr<CThumbnailDockWnd> MakeDock(const std::string& lastFolder = {})
+    std::unique_ptr<CThumbnailDockWnd> MakeDock(const std::string& lastFolder = {}, bool fillFoldersLater = false)
     {
         ThumbnailDockOptions options;
+        options.fillFoldersLater = fillFoldersLater;
         options.roots = {{"Top", m_root.path().toStdString()}, {"Computer", ""}};
         options.readLastFolder = [lastFolder] { return lastFolder; };
         options.writeLastFolder = [this](const std::string& texts) { m_written = texts; };
@@ -387,6 +389,28 @@ TEST_F(ThumbnailDockTest, LastFolderIsRestoredAndStored)
     EXPECT_EQ(m_written, "Top\\we%5Cird\\deep");
 }
 
+// The program's strip fills its folders once its window shows: until then the tree is empty, and a strip closed
+// before keeps the stored folder rather than storing none.
+TEST_F(ThumbnailDockTest, FoldersFilledLaterKeepTheStoredFolderUntilFilled)
+{
+    m_written = "untouched";
+    {
+        auto dock = MakeDock("Top\\a\\b", true);
+        EXPECT_EQ(dock->FolderView()->Tree()->topLevelItemCount(), 0);
+        EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), "");
+    }
+    EXPECT_EQ(m_written, "untouched");
+    {
+        auto dock = MakeDock("Top\\a\\b", true);
+        dock->FillFolders();
+        dock->FillFolders();  // once only
+        EXPECT_EQ(dock->FolderView()->Tree()->topLevelItemCount(), 2);
+        EXPECT_EQ(dock->FolderView()->SelectedFolder(), (m_root.path() + "/a/b").toStdString());
+        EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), (m_root.path() + "/a/b").toStdString());
+    }
+    EXPECT_EQ(m_written, "Top\\a\\b");
+}
+
 TEST(ThumbnailFolderTexts, EveryListOfNamesHasItsOwnStoredForm)
 {
     using View = CThumbnailFolderView;
@@ -482,6 +506,14 @@ TEST_F(ThumbnailDockTest, MainFrameHoldsTheDockInItsThumbnailPane)
     ASSERT_TRUE(dock);
     for (QWidget* view : {static_cast<QWidget*>(dock->ThumbnailView()), static_cast<QWidget*>(dock->FolderView())})
         EXPECT_EQ(view->findChildren<QObject*>("CDummyDoc", Qt::FindDirectChildrenOnly).size(), 1);
+    // The folder tree waits for the window to be on the screen, and is filled from the event loop after.
+    QTreeWidget* tree = dock->FolderView()->Tree();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    window.RestorePlacement();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    for (int i = 0; i < 2000 && tree->topLevelItemCount() == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GT(tree->topLevelItemCount(), 0);
 }
 
 }  // namespace
