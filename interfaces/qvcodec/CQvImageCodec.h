@@ -10,6 +10,8 @@
 //   uncompressed 8-bit straight alpha comes through Qt, which premultiplies it). A file that cannot be read, is not
 //   a regular file of at most kMaxImageFileBytes, is of a format not installed, or does not hold all of its pixel
 //   data (see ImageFileBytes.h) fails, and the target image keeps what it held.
+//   PNG and JPEG files are decoded by their own decoders straight into the image's rows, giving Qt's pixels (a
+//   16-bit colour PNG with a transparent colour, which Qt garbles, reads with that colour transparent).
 // - Samples of 16 bits: CQvImage has no model with more than 8 bits a sample, so such files are reduced to 8 bits,
 //   and every read says so through its QvCodecReadNote. Grey is mapped by the image's own range (its lowest value
 //   becomes 0 and its highest 255), so 12-bit camera data keeps 256 levels and a faint image does not read as
