@@ -1,5 +1,6 @@
 // Reading and saving image files in the installed formats (BMP, PNG, JPEG, TIFF), on Qt's image I/O, and the
-// file-dialog filter that offers them. One object serves the whole program (UI thread).
+// file-dialog filter that offers them. One object serves the whole program: installed on the UI thread, then read
+// from any thread (Read and WhyReadFails change nothing of it; a large picture is read off the UI thread).
 //
 // Choices this library makes:
 // - Install(folder) makes every one of the four formats that Qt can both read and write available; Qt also looks

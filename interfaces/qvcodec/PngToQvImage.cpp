@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using namespace qvcodec;
@@ -166,6 +167,19 @@ struct PngWork
     QvCodecReadNote note;
 };
 
+// `size` samples in `wide`; a refusal of the memory leaves through the decoder's error, which frees its own.
+void MakeWide(png_structp png, std::vector<uint16_t>& wide, size_t size)
+{
+    bool made = true;
+    try {
+        wide.resize(size);
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    if (!made)
+        png_error(png, "out of memory");
+}
+
 // Reads the pixels as `plan` set the decoder up; the image is made.
 void ReadPixels(png_structp png, png_infop info, const Plan& plan, PngWork& work)
 {
@@ -178,7 +192,7 @@ void ReadPixels(png_structp png, png_infop info, const Plan& plan, PngWork& work
     const size_t samplesPerRow = png_get_rowbytes(png, info) / 2;
     const bool whole = plan.samples == Samples::Grey16 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     if (!whole) {
-        work.wide.resize(samplesPerRow);
+        MakeWide(png, work.wide, samplesPerRow);
         for (size_t y = 0; y < height; ++y) {
             png_read_row(png, reinterpret_cast<png_bytep>(work.wide.data()), nullptr);
             ReduceColour(work.wide.data(), image.Get2DBuffer()[y], samplesPerRow);
@@ -186,8 +200,8 @@ void ReadPixels(png_structp png, png_infop info, const Plan& plan, PngWork& work
         work.note = QvCodecReadNote{16, true, 0, UINT16_MAX};
         return;
     }
-    work.wide.resize(samplesPerRow * height);
-    work.rows.resize(height);
+    MakeWide(png, work.wide, samplesPerRow * height);
+    work.rows.resize(height);  // a pointer a row: within what the image's own rows took
     for (size_t y = 0; y < height; ++y)
         work.rows[y] = reinterpret_cast<png_bytep>(work.wide.data() + y * samplesPerRow);
     png_read_image(png, work.rows.data());
