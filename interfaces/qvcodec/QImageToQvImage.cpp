@@ -115,6 +115,8 @@ int ModelWithRowsOf(QImage::Format format)
 
 }  // namespace
 
+// By the image's own range: 12-bit camera data keeps all the levels 8 bits can show, and data that never leaves the
+// lowest 256 values does not come out black.
 bool GreySixteenToQvImage(const uint16_t* samples, size_t samplesPerRow, int width, int height, CQvImage& target,
                           QvCodecReadNote* note)
 {
