@@ -1,9 +1,10 @@
 // Reading a 20-megapixel JPEG and uncompressed TIFF through the codec against Qt's reader decoding the same file,
-// and the JPEG against libjpeg(-turbo) decoding it straight into one buffer, the fastest decoder here; the
-// BM_CodecPeak pair report the most memory a read holds, in raw pixels.
+// the JPEG against libjpeg(-turbo) decoding it straight into one buffer, the fastest decoder here, and two PNGs (a
+// natural picture with sensor noise, and a smooth one that compresses well) against libpng decoding them with
+// B, G, R output into a buffer made once; the BM_CodecPeak runs report the most memory a read holds, in raw pixels.
 // The codec still checks the file before decoding (the TIFF directory, the JPEG's size against the allocation
-// limit) and the JPEG decoder's warnings refuse a cut file. Before timing, the codec's image is compared with Qt's,
-// so a read that skips or garbles data fails the run.
+// limit, the PNG's chunks) and the JPEG decoder's warnings refuse a cut file. Before timing, the codec's image is
+// compared with Qt's (JPEG, TIFF) or libpng's (PNG), so a read that skips or garbles data fails the run.
 #include "qvcodec/CQvImageCodec.h"
 
 #include <QBuffer>
@@ -24,6 +25,7 @@
 
 // After <cstdio>: the decoder's header needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <png.h>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
@@ -94,6 +96,8 @@ struct Files
     CQvImageCodec codec;
     std::string jpeg;
     std::string tiff;
+    std::string png;         // the smooth picture: it compresses well
+    std::string naturalPng;  // with a camera's noise, as a photograph of a sample is
 };
 
 // The codec and one file of each format, written by the codec from a smooth picture with some detail.
@@ -109,8 +113,20 @@ Files& SavedFiles()
                 image.Get2DBuffer()[y][x] = static_cast<BYTE>(x / 7 + y / 5 + ((x ^ y) & 15));
         f->jpeg = (f->folder.path() + "/picture.jpg").toStdString();
         f->tiff = (f->folder.path() + "/picture.tif").toStdString();
+        f->png = (f->folder.path() + "/picture.png").toStdString();
+        f->naturalPng = (f->folder.path() + "/natural.png").toStdString();
         f->codec.Save(f->jpeg.c_str(), &image, nullptr);
         f->codec.Save(f->tiff.c_str(), &image, nullptr);
+        f->codec.Save(f->png.c_str(), &image, nullptr);
+        uint32_t noise = 2463534242u;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth * 3; ++x) {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                image.Get2DBuffer()[y][x] = static_cast<BYTE>(image.Get2DBuffer()[y][x] + (noise & 15));
+            }
+        f->codec.Save(f->naturalPng.c_str(), &image, nullptr);
         return f;
     }();
     return *files;
@@ -133,14 +149,65 @@ QImage ReadWithQt(const std::string& path)
     return reader.read();
 }
 
-void BM_CodecRead(benchmark::State& state, bool jpeg)
+// What the fastest decoder here does with a PNG: libpng's own API reading the file, B, G, R rows into one buffer,
+// made once and reused (no checks beyond the decoder's own).
+bool ReadWithLibpng(const std::string& path, std::vector<unsigned char>& pixels, std::vector<png_bytep>& rows)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    const size_t stride = png_get_rowbytes(png, info);
+    const size_t height = png_get_image_height(png, info);
+    pixels.resize(stride * height);
+    rows.resize(height);
+    for (size_t y = 0; y < height; ++y)
+        rows[y] = pixels.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+bool SameAsLibpng(const CQvImage& image, const std::string& path)
+{
+    std::vector<unsigned char> pixels;
+    std::vector<png_bytep> rows;
+    if (!ReadWithLibpng(path, pixels, rows) || rows.size() != static_cast<size_t>(image.GetHeight()))
+        return false;
+    const size_t rowBytes = static_cast<size_t>(image.GetWidth()) * 3;
+    for (size_t y = 0; y < rows.size(); ++y)
+        if (pixels.size() != rowBytes * rows.size() ||
+            std::memcmp(image.GetPixel(0, static_cast<int>(y)), rows[y], rowBytes) != 0)
+            return false;
+    return true;
+}
+
+bool IsPng(const std::string& path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
+
+void BM_CodecRead(benchmark::State& state, std::string Files::*file)
 {
     Files& files = SavedFiles();
-    const std::string& path = jpeg ? files.jpeg : files.tiff;
+    const std::string& path = files.*file;
     CQvImage image;
-    if (!files.codec.Read(path.c_str(), &image, nullptr, 0, -1, -1) || !SameAsQt(image, ReadWithQt(path)))
+    if (!files.codec.Read(path.c_str(), &image, nullptr, 0, -1, -1) ||
+        !(IsPng(path) ? SameAsLibpng(image, path) : SameAsQt(image, ReadWithQt(path))))
     {
-        state.SkipWithError("the codec read other pixels than Qt");
+        state.SkipWithError("the codec read other pixels than its peer");
         return;
     }
     for (auto _ : state)
@@ -151,10 +218,9 @@ void BM_CodecRead(benchmark::State& state, bool jpeg)
     }
 }
 
-void BM_QtRead(benchmark::State& state, bool jpeg)
+void BM_QtRead(benchmark::State& state, std::string Files::*file)
 {
-    Files& files = SavedFiles();
-    const std::string& path = jpeg ? files.jpeg : files.tiff;
+    const std::string& path = SavedFiles().*file;
     for (auto _ : state)
     {
         QImage image = ReadWithQt(path);
@@ -207,11 +273,23 @@ void BM_LibjpegRead(benchmark::State& state)
     }
 }
 
+void BM_LibpngRead(benchmark::State& state, std::string Files::*file)
+{
+    const std::string& path = SavedFiles().*file;
+    std::vector<unsigned char> pixels;
+    std::vector<png_bytep> rows;
+    ReadWithLibpng(path, pixels, rows);  // the buffer made once
+    for (auto _ : state) {
+        ReadWithLibpng(path, pixels, rows);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 // The most a read holds at once, in raw pixels (width x height x 3): a fresh image each time, as a document has.
-void BM_CodecPeak(benchmark::State& state, bool jpeg)
+void BM_CodecPeak(benchmark::State& state, std::string Files::*file)
 {
     Files& files = SavedFiles();
-    const std::string& path = jpeg ? files.jpeg : files.tiff;
+    const std::string& path = files.*file;
     for (auto _ : state) {
         CQvImage image;
         g_held = 0;
@@ -224,13 +302,19 @@ void BM_CodecPeak(benchmark::State& state, bool jpeg)
     }
 }
 
-BENCHMARK_CAPTURE(BM_CodecRead, Jpeg, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_QtRead, Jpeg, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CodecRead, Tiff, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_QtRead, Tiff, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodecRead, Jpeg, &Files::jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QtRead, Jpeg, &Files::jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodecRead, Tiff, &Files::tiff)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QtRead, Tiff, &Files::tiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegRead)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CodecPeak, Jpeg, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_CodecPeak, Tiff, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CodecRead, NaturalPng, &Files::naturalPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibpngRead, NaturalPng, &Files::naturalPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodecRead, CompressiblePng, &Files::png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibpngRead, CompressiblePng, &Files::png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodecPeak, Jpeg, &Files::jpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CodecPeak, Tiff, &Files::tiff)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CodecPeak, NaturalPng, &Files::naturalPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CodecPeak, CompressiblePng, &Files::png)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -14,6 +14,8 @@ packages=(
   gstreamer1.0-tools
   # the JPEG decoder, to check that a file's data is whole before Qt decodes it
   libjpeg-dev
+  # the PNG decoder, which decodes straight into an image's rows
+  libpng-dev
   # the report exports: Excel workbooks written with libxlsxwriter (printing uses Qt's print support)
   libxlsxwriter-dev
   # the USB foot switch, read through the kernel's raw HID devices

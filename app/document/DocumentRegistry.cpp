@@ -15,6 +15,7 @@
 #include "qvimage/QvImageViews.h"
 #include "strings/Format.h"
 #include "ui/MessageBox.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -167,10 +168,18 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
     }
 
     // The document appears only once its image is in hand, so a file that cannot be read leaves nothing behind.
+    // The codec reads on a thread of its own: a large picture takes a while, during which the program keeps
+    // painting and, after a moment, shows that it is opening the file.
     CQvImage image;
     QvCodecReadNote note;
     CQvImageCodec* codec = Codec();
-    if (!codec || codec->Read(path.c_str(), &image, nullptr, 0, -1, -1, &note) != 1) {
+    bool read = false;
+    if (codec) {
+        const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+        RunOffUiThread([&] { read = codec->Read(path.c_str(), &image, nullptr, 0, -1, -1, &note) == 1; },
+                       Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
+    }
+    if (!read) {
         AfxMessageBox(CannotOpenMessage(
             path, codec ? codec->WhyReadFails(path.c_str(), nullptr, 0) : QvCodecReadFailure::None));
         return nullptr;

@@ -1,11 +1,12 @@
 // Seeds of the image readers: image records, packed DIBs, undo files and image files, written by the image
-// library and the codec.
+// library and the codec (and PNGs of every kind, by the PNG library).
 #include "FuzzSeeds.h"
 #include "FuzzSupport.h"
 #include "SampleImages.h"
 
 #include "qvcodec/CQvImageCodec.h"
 #include "qvimage/QvImageRecord.h"
+#include "testing/PngKinds.h"
 
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,11 @@ VISTREL_FUZZ_SEEDS(codec)
             if (codec.Save(path.c_str(), &image, nullptr) == 1)
                 seeds.push_back(ReadWholeFile(path));
         }
+    }
+    // Every kind of PNG, most of which Qt never writes.
+    for (const png_kinds::PngKind& kind : png_kinds::EveryPngKind()) {
+        const QByteArray png = png_kinds::PngOfKind(kind);
+        seeds.emplace_back(png.begin(), png.end());
     }
     return seeds;
 }

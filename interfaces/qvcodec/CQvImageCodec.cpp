@@ -5,6 +5,7 @@
 #include "qvcodec/private/FormatName.h"
 #include "qvcodec/private/JpegToQvImage.h"
 #include "qvcodec/private/PlainTiff.h"
+#include "qvcodec/private/PngToQvImage.h"
 #include "qvcodec/private/QImageToQvImage.h"
 #include "qvimage/QvImageViews.h"
 #include "qvcodec/private/StraightAlphaTiff.h"
@@ -92,12 +93,23 @@ int CQvImageCodec::Read(const char* path, CQvImage* image, const char* format, i
     if (format && !IsInstalled(wanted))
         return 0;
     const bool scaled = width > 0 && height > 0;
-    // The format is told from the file's start; an uncompressed TIFF is then read by offset straight into the
-    // image, and only other files are read whole.
+    // The format is told from the file's start; a PNG and an uncompressed TIFF are then read by offset straight
+    // into the image, and only other files are read whole.
     QByteArray bytes(static_cast<qsizetype>(std::min<uint64_t>(file.Size(), kFormatProbeBytes)), Qt::Uninitialized);
     if (!file.ReadAt(0, bytes.data(), static_cast<size_t>(bytes.size())))
         return 0;
-    if (!scaled && FoundFormat(bytes, wanted, format == nullptr) == "tiff" && IsInstalled("tiff")) {
+    const std::string probed = FoundFormat(bytes, wanted, format == nullptr);
+    if (!scaled && frame == 0 && probed == "png" && IsInstalled("png")) {
+        switch (DecodePngIntoQvImage(file, *image, note)) {
+        case PngDecodeResult::Decoded:
+            return 1;
+        case PngDecodeResult::Refused:
+            return 0;
+        case PngDecodeResult::NotHandled:
+            break;
+        }
+    }
+    if (!scaled && probed == "tiff" && IsInstalled("tiff")) {
         switch (ReadPlainTiff(file, frame, *image)) {
         case PlainTiffResult::Read:
             if (note)

@@ -1,5 +1,6 @@
 // Reading and saving image files in the installed formats (BMP, PNG, JPEG, TIFF), on Qt's image I/O, and the
-// file-dialog filter that offers them. One object serves the whole program (UI thread).
+// file-dialog filter that offers them. One object serves the whole program: installed on the UI thread, then read
+// from any thread (Read and WhyReadFails change nothing of it; a large picture is read off the UI thread).
 //
 // Choices this library makes:
 // - Install(folder) makes every one of the four formats that Qt can both read and write available; Qt also looks
@@ -10,6 +11,8 @@
 //   uncompressed 8-bit straight alpha comes through Qt, which premultiplies it). A file that cannot be read, is not
 //   a regular file of at most kMaxImageFileBytes, is of a format not installed, or does not hold all of its pixel
 //   data (see ImageFileBytes.h) fails, and the target image keeps what it held.
+//   PNG and JPEG files are decoded by their own decoders straight into the image's rows, giving Qt's pixels (a
+//   16-bit colour PNG with a transparent colour, which Qt garbles, reads with that colour transparent).
 // - Samples of 16 bits: CQvImage has no model with more than 8 bits a sample, so such files are reduced to 8 bits,
 //   and every read says so through its QvCodecReadNote. Grey is mapped by the image's own range (its lowest value
 //   becomes 0 and its highest 255), so 12-bit camera data keeps 256 levels and a faint image does not read as

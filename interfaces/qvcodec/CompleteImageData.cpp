@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // After <cstdio>: the decoder's header needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -163,20 +164,32 @@ bool IsCompleteJpeg(const QByteArray& file)
 
 bool IsCompletePng(const QByteArray& file)
 {
+    return IsCompletePng(
+        [&file](uint64_t at, void* out, size_t size) {
+            if (at > static_cast<uint64_t>(file.size()) || size > static_cast<uint64_t>(file.size()) - at)
+                return false;
+            std::memcpy(out, file.constData() + at, size);
+            return true;
+        },
+        static_cast<uint64_t>(file.size()));
+}
+
+bool IsCompletePng(const std::function<bool(uint64_t at, void* out, size_t size)>& read, uint64_t size)
+{
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-    constexpr qsizetype kChunkFrame = 12;  // length, type and CRC around the data
+    constexpr uint64_t kChunkFrame = 12;  // length, type and CRC around the data
     constexpr uint32_t kLargestChunk = 0x7FFFFFFF;
-    if (!file.startsWith(QByteArrayView(kSignature, 8)))
+    unsigned char head[8];
+    if (!read(0, head, 8) || std::memcmp(head, kSignature, 8) != 0)
         return false;
-    for (qsizetype at = 8;;) {
-        if (file.size() - at < kChunkFrame)
+    for (uint64_t at = 8;;) {
+        if (size - at < kChunkFrame || !read(at, head, 8))
             return false;
-        const uint32_t length = Be32(file, at);
-        if (length > kLargestChunk || length > static_cast<uint64_t>(file.size() - at - kChunkFrame))
+        const uint32_t length = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+        if (length > kLargestChunk || length > size - at - kChunkFrame)
             return false;
-        const bool end = QByteArrayView(file.constData() + at + 4, 4) == QByteArrayView("IEND", 4);
-        at += kChunkFrame + static_cast<qsizetype>(length);
-        if (end)
+        at += kChunkFrame + length;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
             return true;
     }
 }

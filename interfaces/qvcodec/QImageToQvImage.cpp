@@ -55,35 +55,12 @@ bool HasSixteenBitSamples(QImage::Format format)
     }
 }
 
-// 16-bit grey onto grey levels by the image's own range: 12-bit camera data keeps all the levels 8 bits can show,
-// and data that never leaves the lowest 256 values does not come out black.
+// Qt's 16-bit grey.
 bool GreySixteenToQvImage(const QImage& source, CQvImage& target, QvCodecReadNote* note)
 {
-    const int width = source.width();
-    const int height = source.height();
-    uint16_t low = UINT16_MAX;
-    uint16_t high = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(source.constScanLine(y));
-        const auto [rowLow, rowHigh] = std::minmax_element(row, row + width);
-        low = std::min(low, *rowLow);
-        high = std::max(high, *rowHigh);
-    }
-    CQvImage image;
-    if (!image.Create(QV_GRAY8, width, height, 0))
-        return false;
-    const uint32_t range = high - low;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(source.constScanLine(y));
-        BYTE* out = image.Get2DBuffer()[y];
-        for (int x = 0; x < width; ++x)
-            out[x] = range == 0 ? static_cast<BYTE>(std::min<uint32_t>(row[x], 255))
-                                : static_cast<BYTE>(((row[x] - low) * 255u + range / 2) / range);
-    }
-    target = std::move(image);
-    if (note)
-        *note = QvCodecReadNote{16, true, low, high};
-    return true;
+    return ::GreySixteenToQvImage(reinterpret_cast<const uint16_t*>(source.constBits()),
+                                static_cast<size_t>(source.bytesPerLine()) / 2, source.width(), source.height(),
+                                target, note);
 }
 
 // 8-bit colour as the decoders give it (32-bit words, or R, G, B) written into the image's B, G, R rows at once,
@@ -137,6 +114,36 @@ int ModelWithRowsOf(QImage::Format format)
 }
 
 }  // namespace
+
+// By the image's own range: 12-bit camera data keeps all the levels 8 bits can show, and data that never leaves the
+// lowest 256 values does not come out black.
+bool GreySixteenToQvImage(const uint16_t* samples, size_t samplesPerRow, int width, int height, CQvImage& target,
+                          QvCodecReadNote* note)
+{
+    uint16_t low = UINT16_MAX;
+    uint16_t high = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* row = samples + static_cast<size_t>(y) * samplesPerRow;
+        const auto [rowLow, rowHigh] = std::minmax_element(row, row + width);
+        low = std::min(low, *rowLow);
+        high = std::max(high, *rowHigh);
+    }
+    CQvImage image;
+    if (!image.Create(QV_GRAY8, width, height, 0))
+        return false;
+    const uint32_t range = high - low;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* row = samples + static_cast<size_t>(y) * samplesPerRow;
+        BYTE* out = image.Get2DBuffer()[y];
+        for (int x = 0; x < width; ++x)
+            out[x] = range == 0 ? static_cast<BYTE>(std::min<uint32_t>(row[x], 255))
+                                : static_cast<BYTE>(((row[x] - low) * 255u + range / 2) / range);
+    }
+    target = std::move(image);
+    if (note)
+        *note = QvCodecReadNote{16, true, low, high};
+    return true;
+}
 
 bool ReadIntoQvImage(QImageReader& reader, CQvImage& target, QvCodecReadNote* note)
 {

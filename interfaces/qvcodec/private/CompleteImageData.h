@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // The pixel rows (or, compressed, the image size the header states) end within the file.
@@ -22,6 +25,8 @@ bool HasJpegEndAfterLastScan(const QByteArray& file);
 bool IsJpegWithinAllocationLimit(const QByteArray& file);
 // Every chunk from the signature up to the end chunk lies inside the file.
 bool IsCompletePng(const QByteArray& file);
+// The same over a file of `size` bytes read by offset: only the chunk headers are read.
+bool IsCompletePng(const std::function<bool(uint64_t at, void* out, size_t size)>& read, uint64_t size);
 // The directory of image `frame` can be read, states a usable size and sample layout, and every strip or tile it
 // needs (uncompressed: with all of its bytes) and its colour map (palette images) lie inside the file.
 bool IsCompleteTiff(const QByteArray& file, int frame);

@@ -821,6 +821,12 @@ TEST_F(Codec, OpeningAPictureHoldsNoFullSizeCopyBesideTheImage)
     const long long tiffPeak = PeakOfRead(codec, tiff, image);
     EXPECT_GT(tiffPeak, pixels);
     EXPECT_LT(tiffPeak, pixels + pixels / 10);
+    // A PNG is decoded from blocks of the file straight into the image's rows.
+    const std::string png = PathOf("large.png");
+    ASSERT_EQ(codec.Save(png.c_str(), &picture, nullptr), 1);
+    const long long pngPeak = PeakOfRead(codec, png, image);
+    EXPECT_GT(pngPeak, pixels);
+    EXPECT_LT(pngPeak, pixels + pixels / 10);
 }
 #endif
 

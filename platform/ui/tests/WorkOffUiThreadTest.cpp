@@ -1,0 +1,74 @@
+#include "ui/WorkOffUiThread.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QProgressDialog* ShownProgress()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+}  // namespace
+
+// The work runs on another thread while the UI thread serves its timers and shows the progress window; the call
+// returns once the work is done, and the window is gone.
+TEST(WorkOffUiThread, TheUiThreadKeepsServingAndShowsProgressWhileTheWorkRuns)
+{
+    std::atomic<bool> uiServed{false};
+    std::atomic<bool> progressSeen{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        uiServed = true;
+        if (QProgressDialog* progress = ShownProgress(); progress && progress->labelText() == "Opening a.png")
+            progressSeen = true;
+    });
+    watch.start(1);
+    const QThread* uiThread = QThread::currentThread();
+    const QThread* workThread = nullptr;
+    bool done = false;
+    RunOffUiThread(
+        [&] {
+            workThread = QThread::currentThread();
+            // Until the UI thread has shown the window (bounded, so that a fault fails instead of hanging).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!(uiServed && progressSeen) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            done = true;
+        },
+        "Opening a.png", 0);
+    watch.stop();
+    EXPECT_TRUE(done);
+    EXPECT_NE(workThread, uiThread);
+    EXPECT_TRUE(uiServed);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(ShownProgress(), nullptr);
+}
+
+TEST(WorkOffUiThread, QuickWorkShowsNoProgressAndOffTheUiThreadRunsInPlace)
+{
+    int runs = 0;
+    RunOffUiThread([&] { ++runs; }, "quick");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::thread other([&] {
+        RunOffUiThread([&] { ranOn = std::this_thread::get_id(); }, "in place");
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    });
+    other.join();
+    EXPECT_NE(ranOn, caller);
+}
