@@ -11,7 +11,8 @@
 //
 // A list may make its rows' cells only when they are first read (its own report of many objects): it overrides
 // MakeRowCells, which the list calls for the rows about to be painted and before a cell is read or written through
-// the calls below, and RowData. Plug-in lists fill their cells themselves and override neither.
+// the calls below, and RowData. The table's own calls (item()) see only the cells made so far: such a list is read
+// through the calls below. Plug-in lists fill their cells themselves and override neither.
 //
 // Settings record (ReadSetting / WriteSetting), little-endian, field by field:
 //   int32  record version, 1
