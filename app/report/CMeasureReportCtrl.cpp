@@ -318,11 +318,12 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
         if (const int first = FindObjectRow(object); first >= 0)
             gone.emplace_back(first, RowCountAt(first, object));
     std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [first, count] : gone)
+    for (const auto& [first, count] : gone) {
+        m_firstRow.remove(m_sources[static_cast<size_t>(first)].object);
         RemoveSourceRows(first, count);
-    if (!gone.empty()) {
-        IndexRows();
     }
+    if (!gone.empty())
+        MoveUpAfterRemoved(gone);
     bool refill = false;
     std::vector<MeasureRowSource> sources;
     MeasureReportRow row;
@@ -351,7 +352,11 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
             }
             RemoveSourceRows(first, count);
             InsertSourceRows(first, sources);
-            IndexRows();
+            if (sources.empty())
+                m_firstRow.remove(object);
+            for (auto it = m_firstRow.begin(); it != m_firstRow.end(); ++it)
+                if (it.value() > first)
+                    it.value() += static_cast<int>(sources.size()) - count;
         }
     if (!changes.added.empty() && !refill) {
         // New objects stand at the overlay's end: their rows follow every row there is. Objects put elsewhere
@@ -428,13 +433,22 @@ int CMeasureReportCtrl::RowCountAt(int first, const CQvGObject* object) const
     return static_cast<int>(end) - first;
 }
 
-void CMeasureReportCtrl::IndexRows()
+void CMeasureReportCtrl::MoveUpAfterRemoved(const std::vector<std::pair<int, int>>& removed)
 {
-    m_firstRow.clear();
-    m_firstRow.reserve(static_cast<qsizetype>(m_sources.size()));
-    for (size_t r = 0; r < m_sources.size(); ++r)
-        if (const CQvGObject* object = m_sources[r].object; !m_firstRow.contains(object))
-            m_firstRow.insert(object, static_cast<int>(r));
+    // Runs from the top: where each began, and how many rows went before its end.
+    std::vector<int> starts;
+    std::vector<int> goneBefore;
+    int total = 0;
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        starts.push_back(it->first);
+        goneBefore.push_back(total += it->second);
+    }
+    // One pass over the index, not a new one: an object's first row moves up by the rows removed above it.
+    for (auto it = m_firstRow.begin(); it != m_firstRow.end(); ++it) {
+        const auto above = std::lower_bound(starts.begin(), starts.end(), it.value()) - starts.begin();
+        if (above > 0)
+            it.value() -= goneBefore[static_cast<size_t>(above - 1)];
+    }
 }
 
 bool CMeasureReportCtrl::InContainer(const CQvGObject* object) const

@@ -101,8 +101,8 @@ private:
     void RemoveSourceRows(int first, int count);
     // Rows of the object from its first row on (rows of an object stand together).
     int RowCountAt(int first, const CQvGObject* object) const;
-    // The first row of every object, from the rows' data.
-    void IndexRows();
+    // The first rows of the objects left after the runs of rows (first, count), given from the bottom up, went.
+    void MoveUpAfterRemoved(const std::vector<std::pair<int, int>>& removed);
     // Refills, keeping the selected objects' rows selected.
     void RefillKeepingSelection();
     void OnSelectionChanged();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,13 +89,17 @@ public:
     std::string GetDataString(tagCAL_DATA&, int) override { return "(1.5, 2.5)"; }
 };
 
-// Every row of the list, its object and each cell, is the row a refill would build.
+// Every row of the list, its object and each cell, is the row a refill would build, and each object's first row is
+// known.
 void ExpectRowsOfRefill(const CMeasureReportCtrl& list, CQvGObjectContainer& container, const char* when)
 {
     const std::vector<MeasureReportRow> rows = BuildMeasureRows(container, list.GetHeaderInfo());
     ASSERT_EQ(list.GetItemCount(), static_cast<int>(rows.size())) << when;
     for (int r = 0; r < list.GetItemCount(); ++r) {
-        EXPECT_EQ(list.GetItemData(r), reinterpret_cast<quintptr>(rows[static_cast<size_t>(r)].object)) << when;
+        const CQvGObject* object = rows[static_cast<size_t>(r)].object;
+        EXPECT_EQ(list.GetItemData(r), reinterpret_cast<quintptr>(object)) << when;
+        if (r == 0 || rows[static_cast<size_t>(r - 1)].object != object)
+            EXPECT_EQ(list.FindObjectRow(object), r) << when << ": the first row of its object";
         for (int c = 0; c < list.GetColumnCount(); ++c)
             EXPECT_EQ(list.GetItemText(r, c), rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)])
                 << when << ": row " << r << " column " << c;
@@ -116,6 +121,7 @@ TEST(MeasureReport, RowsAreFormattedWhenShownOrReadAndFollowChangesEitherWay)
     list.SetViewData(&o.container);
     list.resize(400, 200);
     list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     list.repaint();
     ASSERT_EQ(list.GetItemCount(), 62);
     ASSERT_NE(list.item(0, 0), nullptr) << "a painted row has its cells";
