@@ -98,8 +98,9 @@ void ExpectRowsOfRefill(const CMeasureReportCtrl& list, CQvGObjectContainer& con
     for (int r = 0; r < list.GetItemCount(); ++r) {
         const CQvGObject* object = rows[static_cast<size_t>(r)].object;
         EXPECT_EQ(list.GetItemData(r), reinterpret_cast<quintptr>(object)) << when;
-        if (r == 0 || rows[static_cast<size_t>(r - 1)].object != object)
+        if (r == 0 || rows[static_cast<size_t>(r - 1)].object != object) {
             EXPECT_EQ(list.FindObjectRow(object), r) << when << ": the first row of its object";
+        }
         for (int c = 0; c < list.GetColumnCount(); ++c)
             EXPECT_EQ(list.GetItemText(r, c), rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)])
                 << when << ": row " << r << " column " << c;
