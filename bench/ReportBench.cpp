@@ -1,10 +1,13 @@
 // The measurement report of an image with many measured objects (lines, circles, points and perpendiculars with
 // three feet, in turn):
-// - refilling the report list (FillData: the rows built from the overlay and put into the list), against building
-//   the same cell strings into a plain vector (BuildMeasureRows alone), for 1,000 and 10,000 objects. Target: the
-//   refill of 10,000 under 100 ms, growing linearly.
-// - the statistics table of the refilled list (ComputeStatistics).
-// Before timing, the list must hold exactly the rows the plain build gives, and the statistics must count every value.
+// - refilling the report list and painting it (FillData notes each row's source, the paint formats the rows shown),
+//   against a bare table model under a table view that formats only the rows it is asked for (ReportTablePeer),
+//   for 1,000 and 10,000 objects. Target: within 2x of the peer.
+// - the statistics table of a refilled list (ComputeStatistics: every cell of the list formatted and read).
+// Before timing, the list and the peer must hold exactly the rows the plain build gives, and the statistics must
+// count every value.
+#include "ReportTablePeer.h"
+
 #include "report/CMeasureReportCtrl.h"
 #include "report/ReportStatistics.h"
 
@@ -75,10 +78,16 @@ CMeasureReportCtrl& List()
         auto* l = new CMeasureReportCtrl;
         l->DefaultHeaderSetting();
         l->resize(800, 400);
-        l->show();
+        ShowForPainting(*l);
         return l;
     }();
     return *list;
+}
+
+ReportTablePeer& Peer()
+{
+    static ReportTablePeer* peer = new ReportTablePeer;
+    return *peer;
 }
 
 bool RefillIsRight(int count)
@@ -99,6 +108,11 @@ bool RefillIsRight(int count)
             if (list.GetItemText(r, c) != row.cells[static_cast<size_t>(c)])
                 return false;
     }
+    Peer().Reset(&overlay);
+    if (!Peer().Shows(rows)) {
+        std::fprintf(stderr, "%d objects: the peer shows other rows\n", count);
+        return false;
+    }
     CReportListCtrl table;
     ComputeStatistics(list, table, 3);
     // Length: every value of the column counted.
@@ -111,13 +125,14 @@ bool RefillIsRight(int count)
     return true;
 }
 
-void BM_PlainRows(benchmark::State& state)
+void BM_PeerRefill(benchmark::State& state)
 {
     CQvGObjectContainer& overlay = Overlay(static_cast<int>(state.range(0)));
-    const std::vector<tagColumnInfo> columns = MeasureReportColumns();
+    ReportTablePeer& peer = Peer();
     for (auto _ : state) {
-        std::vector<MeasureReportRow> rows = BuildMeasureRows(overlay, columns);
-        benchmark::DoNotOptimize(rows.data());
+        peer.Reset(&overlay);
+        peer.view.repaint();
+        benchmark::DoNotOptimize(peer.rowCount());
     }
 }
 
@@ -128,6 +143,7 @@ void BM_Refill(benchmark::State& state)
     list.SetViewData(&overlay);
     for (auto _ : state) {
         list.FillData();
+        list.repaint();
         benchmark::DoNotOptimize(list.GetItemCount());
     }
 }
@@ -139,6 +155,9 @@ void BM_Statistics(benchmark::State& state)
     list.SetViewData(&overlay);
     CReportListCtrl table;
     for (auto _ : state) {
+        state.PauseTiming();
+        list.FillData();
+        state.ResumeTiming();
         ComputeStatistics(list, table, 3);
         benchmark::DoNotOptimize(table.GetItemCount());
     }
@@ -198,7 +217,7 @@ void BM_SelectOneAtATime(benchmark::State& state)
 BENCHMARK(BM_SelectAllFromOverlay)->Arg(668)->Arg(6668)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFromList)->Arg(668)->Arg(6668)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectOneAtATime)->Arg(668)->Arg(6668)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerRefill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statistics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

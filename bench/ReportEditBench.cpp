@@ -6,11 +6,16 @@
 //   and hashed to learn whether anything changed, then the whole list refilled and the line's row selected again.
 //   Target: under 5 ms. The whole drag, press to release, is timed as well (the press finds the line among the
 //   hit boxes the previous drag made stale).
-// - filling an empty report list from 10,000 and 100,000 objects (opening a document). Peer: a bare table model
-//   given the same rows (BuildMeasureRows into a QAbstractTableModel under a table view). Target: within 1.5x.
-//   The fill as it was (the rows built into a table of texts, then a plain item per cell) is timed too.
+// - opening: an empty report list filled from 10,000 and 100,000 objects and painted once. Peer: a bare table
+//   model under a table view that formats only the rows the view asks for (ReportTablePeer). Target: within 2x.
+// - one change among 100,000 objects (a line added at the end, an object deleted from the middle, a line dragged),
+//   from the overlay's operation through its notice to the rows and the repaint. Peer: the same model following
+//   the same notices. Target: within 2x, and under 50 ms.
 // Before timing, the drag must leave the list holding exactly the rows a refill would build, the moved line's
-// values among them, and the document modified; the filled list must hold every row the peer holds.
+// values among them, and the document modified; the opened list must hold the peer's texts, and the list and the
+// peer must hold the same rows after each kind of change.
+#include "ReportTablePeer.h"
+
 #include "document/CVistrelDoc.h"
 #include "report/CMeasureReportCtrl.h"
 
@@ -18,15 +23,15 @@
 #include "gobjects/CQvGObjectContainer.h"
 #include "gobjects/GObjectChanges.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -336,53 +341,10 @@ CQvGObjectContainer& Overlay(int count)
     return *slot;
 }
 
-// The peer: the rows in a vector, a table model that hands out their texts.
-class BareRowsModel : public QAbstractTableModel
+ReportTablePeer& Peer()
 {
-public:
-    explicit BareRowsModel(int columns) : m_columns(columns) {}
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        const std::string& text = m_rows[static_cast<size_t>(index.row())].cells[static_cast<size_t>(index.column())];
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    void Reset(std::vector<MeasureReportRow> rows)
-    {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    QString Text(int row, int column) const { return data(index(row, column), Qt::DisplayRole).toString(); }
-
-private:
-    int m_columns;
-    std::vector<MeasureReportRow> m_rows;
-};
-
-struct BareTable
-{
-    std::vector<tagColumnInfo> columns = MeasureReportColumns();
-    BareRowsModel model{static_cast<int>(columns.size())};
-    QTableView view;
-    BareTable()
-    {
-        view.setModel(&model);
-        view.resize(800, 400);
-        view.show();
-    }
-};
-
-BareTable& Bare()
-{
-    static BareTable* table = new BareTable;
-    return *table;
+    static ReportTablePeer* peer = new ReportTablePeer;
+    return *peer;
 }
 
 CMeasureReportCtrl& OpenedList()
@@ -391,25 +353,37 @@ CMeasureReportCtrl& OpenedList()
         auto* l = new CMeasureReportCtrl;
         l->DefaultHeaderSetting();
         l->resize(800, 400);
-        l->show();
+        ShowForPainting(*l);
         return l;
     }();
     return *list;
 }
 
+// Every row's object and every cell the same (read through the list, which makes the cells of rows not shown).
+bool SameRows(const CMeasureReportCtrl& list, const ReportTablePeer& peer)
+{
+    if (list.GetItemCount() != peer.rowCount() || list.GetColumnCount() != peer.columnCount())
+        return false;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            if (QString::fromStdString(list.GetItemText(r, c)) != peer.Text(r, c))
+                return false;
+    return true;
+}
+
 bool OpenIsRight(int count)
 {
     CQvGObjectContainer& overlay = Overlay(count);
-    BareTable& bare = Bare();
-    bare.model.Reset(BuildMeasureRows(overlay, bare.columns));
+    ReportTablePeer& peer = Peer();
+    peer.Reset(&overlay);
     CMeasureReportCtrl& list = OpenedList();
     list.SetViewData(&overlay);
-    bool right = list.GetItemCount() == bare.model.rowCount() && list.GetItemCount() == count / 4 * 6;
-    for (int r = 0; right && r < list.GetItemCount(); r += 97)
-        for (int c = 0; c < list.GetColumnCount(); ++c)
-            right = right && QString::fromStdString(list.GetItemText(r, c)) == bare.model.Text(r, c);
+    list.repaint();
+    // The paint made the rows it showed, and only those.
+    bool right = list.item(0, 0) != nullptr && list.item(list.GetItemCount() - 1, 0) == nullptr;
+    right = right && list.GetItemCount() == count / 4 * 6 && SameRows(list, peer);
     list.SetViewData(nullptr);
-    bare.model.Reset({});
+    peer.Reset(nullptr);
     return right;
 }
 
@@ -419,6 +393,7 @@ void BM_OpenList(benchmark::State& state)
     CMeasureReportCtrl& list = OpenedList();
     for (auto _ : state) {
         list.SetViewData(&overlay);
+        list.repaint();
         benchmark::DoNotOptimize(list.GetItemCount());
         state.PauseTiming();
         list.SetViewData(nullptr);
@@ -426,31 +401,175 @@ void BM_OpenList(benchmark::State& state)
     }
 }
 
-// How the list filled before (a table of texts, then a plain item per cell).
-void BM_OpenFormerRefill(benchmark::State& state)
+void BM_OpenPeer(benchmark::State& state)
 {
     CQvGObjectContainer& overlay = Overlay(static_cast<int>(state.range(0)));
-    static FormerList* former = new FormerList;
+    ReportTablePeer& peer = Peer();
     for (auto _ : state) {
-        former->Refill(overlay);
-        benchmark::DoNotOptimize(former->List().GetItemCount());
+        peer.Reset(&overlay);
+        peer.view.repaint();
+        benchmark::DoNotOptimize(peer.rowCount());
         state.PauseTiming();
-        former->List().DeleteAllItems();
+        peer.Reset(nullptr);
         state.ResumeTiming();
     }
 }
 
-void BM_OpenBareModel(benchmark::State& state)
+// ---- One change among 100,000 objects.
+
+constexpr int kChangeObjects = 100000;
+
+enum Change { kAdd, kDelete, kEdit };
+
+// A line at the overlay's end, drawn as the user draws one.
+void AddLine(CQvGObjectContainer& overlay)
 {
-    CQvGObjectContainer& overlay = Overlay(static_cast<int>(state.range(0)));
-    BareTable& bare = Bare();
-    for (auto _ : state) {
-        bare.model.Reset(BuildMeasureRows(overlay, bare.columns));
-        benchmark::DoNotOptimize(bare.model.rowCount());
-        state.PauseTiming();
-        bare.model.Reset({});
-        state.ResumeTiming();
+    overlay.AddObject(SHAPE_LINE);
+    for (CPoint p : {CPoint(3000, 2100), CPoint(3030, 2140)}) {
+        overlay.MouseMove(nullptr, 0, p);
+        overlay.LButtonDown(1, p);
+        overlay.LButtonUp(0, p);
     }
+}
+
+CQvGObject* MiddleObject(CQvGObjectContainer& overlay)
+{
+    const GObjectList& objects = overlay.GetObjects();
+    return *std::next(objects.begin(), static_cast<std::ptrdiff_t>(objects.size() / 2));
+}
+
+// An overlay of 100,000 objects and a report of it (the list or the peer) that follows its notices and is shown.
+struct Followed
+{
+    CQvGObjectContainer overlay;
+    GObjectChangeSubscription rows;
+    explicit Followed(const std::function<void(const GObjectChanges&)>& apply)
+    {
+        Draw(overlay, kChangeObjects);
+        rows = GObjectChangeSubscription(overlay, apply);
+    }
+    // The change, timed by the caller; what undoes it is not.
+    template <typename Repaint>
+    void Make(benchmark::State& state, Change change, bool& there, Repaint repaint)
+    {
+        const CPoint from = TopLineMiddle(kChangeObjects);
+        const CPoint to = from + CSize(7, 3);
+        switch (change) {
+        case kAdd:
+            AddLine(overlay);
+            repaint();
+            state.PauseTiming();
+            overlay.DeleteObject(overlay.GetObjects().back());
+            repaint();
+            state.ResumeTiming();
+            break;
+        case kDelete:
+            overlay.DeleteObject(MiddleObject(overlay));
+            repaint();
+            state.PauseTiming();
+            AddLine(overlay);
+            repaint();
+            state.ResumeTiming();
+            break;
+        case kEdit:
+            DragLine(overlay, there ? to : from, there ? from : to);
+            repaint();
+            there = !there;
+            break;
+        }
+    }
+};
+
+struct FollowedList : Followed
+{
+    CMeasureReportCtrl list;
+    FollowedList() : Followed([this](const GObjectChanges& changes) { list.ApplyChanges(changes); })
+    {
+        list.DefaultHeaderSetting();
+        list.resize(800, 400);
+        ShowForPainting(list);
+        list.SetViewData(&overlay);
+    }
+};
+
+struct FollowedPeer : Followed
+{
+    ReportTablePeer peer;
+    FollowedPeer() : Followed([this](const GObjectChanges& changes) { peer.ApplyChanges(changes); })
+    {
+        peer.Reset(&overlay);
+    }
+};
+
+FollowedList& ChangedList()
+{
+    static FollowedList* followed = new FollowedList;
+    return *followed;
+}
+
+FollowedPeer& ChangedPeer()
+{
+    static FollowedPeer* followed = new FollowedPeer;
+    return *followed;
+}
+
+// Each change leaves the list and the peer with the rows a refill would build.
+bool ChangesAreRight()
+{
+    FollowedList& l = ChangedList();
+    FollowedPeer& p = ChangedPeer();
+    for (Change change : {kAdd, kDelete, kEdit}) {
+        bool there = false;
+        const CPoint from = TopLineMiddle(kChangeObjects);
+        switch (change) {
+        case kAdd:
+            AddLine(l.overlay);
+            AddLine(p.overlay);
+            break;
+        case kDelete:
+            l.overlay.DeleteObject(MiddleObject(l.overlay));
+            p.overlay.DeleteObject(MiddleObject(p.overlay));
+            break;
+        case kEdit:
+            DragLine(l.overlay, from, from + CSize(7, 3));
+            DragLine(p.overlay, from, from + CSize(7, 3));
+            there = true;
+            break;
+        }
+        l.list.repaint();
+        p.peer.view.repaint();
+        if (!ListHoldsTheRowsOf(l.list, l.overlay) || !p.peer.Shows(BuildMeasureRows(p.overlay, MeasureReportColumns())))
+            return false;
+        if (there) {
+            DragLine(l.overlay, from + CSize(7, 3), from);
+            DragLine(p.overlay, from + CSize(7, 3), from);
+        }
+    }
+    // Reading every cell made every row: a refill starts again from the painted rows alone.
+    l.list.SetViewData(&l.overlay);
+    return true;
+}
+
+void BM_ChangeList(benchmark::State& state)
+{
+    FollowedList& l = ChangedList();
+    bool there = false;
+    for (auto _ : state)
+        l.Make(state, static_cast<Change>(state.range(0)), there, [&l] { l.list.repaint(); });
+    if (there)
+        DragLine(l.overlay, TopLineMiddle(kChangeObjects) + CSize(7, 3), TopLineMiddle(kChangeObjects));
+    state.SetLabel(state.range(0) == kAdd ? "add" : state.range(0) == kDelete ? "delete" : "edit");
+}
+
+void BM_ChangePeer(benchmark::State& state)
+{
+    FollowedPeer& p = ChangedPeer();
+    bool there = false;
+    for (auto _ : state)
+        p.Make(state, static_cast<Change>(state.range(0)), there, [&p] { p.peer.view.repaint(); });
+    if (there)
+        DragLine(p.overlay, TopLineMiddle(kChangeObjects) + CSize(7, 3), TopLineMiddle(kChangeObjects));
+    state.SetLabel(state.range(0) == kAdd ? "add" : state.range(0) == kDelete ? "delete" : "edit");
 }
 
 // A release alone takes microseconds while its press, untimed, takes a millisecond or two: a fixed count keeps the
@@ -458,8 +577,9 @@ void BM_OpenBareModel(benchmark::State& state)
 BENCHMARK(BM_DragOneLine_Notices)->Arg(0)->Arg(1)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragOneLine_HashAndRefill)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBareModel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenFormerRefill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeList)->Arg(kAdd)->Arg(kDelete)->Arg(kEdit)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangePeer)->Arg(kAdd)->Arg(kDelete)->Arg(kEdit)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -475,6 +595,10 @@ int main(int argc, char** argv)
     }
     if (!OpenIsRight(10000) || !OpenIsRight(100000)) {
         std::fprintf(stderr, "the opened list holds other rows than the table model; not timing it\n");
+        return EXIT_FAILURE;
+    }
+    if (!ChangesAreRight()) {
+        std::fprintf(stderr, "after a change the list holds other rows than the table model; not timing it\n");
         return EXIT_FAILURE;
     }
     benchmark::Initialize(&argc, argv);

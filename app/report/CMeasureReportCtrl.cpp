@@ -58,55 +58,58 @@ std::vector<tagColumnInfo> MeasureReportColumns()
     return columns;
 }
 
-namespace {
-
-// Hands `take` each row of the object in turn, in `row` (reused: its cells keep their room from row to row).
-template <typename Take>
-void VisitMeasureRows(CQvGObject* obj, const std::vector<tagColumnInfo>& columns, MeasureReportRow& row, Take take)
+void AppendMeasureRowSources(CQvGObject* obj, std::vector<MeasureRowSource>& sources)
 {
     if (!IsMeasurement(obj))
         return;
-    const size_t width = columns.size();
-    const std::string& name = obj->GetProperty().GetName();
-    const int32_t calType = obj->GetCalType();
-    row.object = obj;
-    row.cells.resize(width);
     if (HasFeet(obj)) {
+        // A span without a value has no row: its value is asked for here already.
         const bool span = obj->GetObjShape() == SHAPE_DAS;
         const int subItems = obj->GetPointCount() - 2;
-        for (int j = 0; j < subItems; ++j) {
-            std::string value = obj->GetDataString(j);
-            if (span && value.empty())
-                continue;
-            for (size_t c = 0; c < width; ++c) {
-                const int mask = columns[c].mask;
-                if (mask == -1)
-                    row.cells[c] = name + "-" + std::to_string(span ? j / 2 : j);
-                else if ((calType & mask) != 0)
-                    row.cells[c] = value;
-                else
-                    row.cells[c].clear();
-            }
-            take(row);
-        }
+        for (int j = 0; j < subItems; ++j)
+            if (!span || !obj->GetDataString(j).empty())
+                sources.push_back(MeasureRowSource{obj, j});
     } else if (obj->GetState() == GS_FINISHED) {
-        for (size_t c = 0; c < width; ++c) {
-            const int mask = columns[c].mask;
-            if (mask == -1) {
-                row.cells[c] = name;
-            } else if ((calType & mask) != 0) {
-                tagCAL_DATA data;
-                data.kind = mask;
-                row.cells[c] = SquareBrackets(obj->GetDataString(data, 0));
-            } else {
-                row.cells[c].clear();
-            }
-        }
-        take(row);
+        sources.push_back(MeasureRowSource{obj, -1});
     }
 }
 
-}  // namespace
+void FormatMeasureRow(const MeasureRowSource& source, const std::vector<tagColumnInfo>& columns,
+                      std::vector<std::string>& cells)
+{
+    CQvGObject* obj = source.object;
+    const size_t width = columns.size();
+    const std::string& name = obj->GetProperty().GetName();
+    const int32_t calType = obj->GetCalType();
+    cells.resize(width);
+    if (source.value >= 0) {
+        const int j = source.value;
+        const std::string value = obj->GetDataString(j);
+        const bool span = obj->GetObjShape() == SHAPE_DAS;
+        for (size_t c = 0; c < width; ++c) {
+            const int mask = columns[c].mask;
+            if (mask == -1)
+                cells[c] = name + "-" + std::to_string(span ? j / 2 : j);
+            else if ((calType & mask) != 0)
+                cells[c] = value;
+            else
+                cells[c].clear();
+        }
+        return;
+    }
+    for (size_t c = 0; c < width; ++c) {
+        const int mask = columns[c].mask;
+        if (mask == -1) {
+            cells[c] = name;
+        } else if ((calType & mask) != 0) {
+            tagCAL_DATA data;
+            data.kind = mask;
+            cells[c] = SquareBrackets(obj->GetDataString(data, 0));
+        } else {
+            cells[c].clear();
+        }
+    }
+}
 
 std::vector<MeasureReportRow> BuildMeasureRows(CQvGObjectContainer& container,
                                                const std::vector<tagColumnInfo>& columns)
@@ -121,8 +124,13 @@ std::vector<MeasureReportRow> BuildMeasureRows(CQvGObjectContainer& container,
 void AppendMeasureRows(CQvGObject* obj, const std::vector<tagColumnInfo>& columns,
                        std::vector<MeasureReportRow>& rows)
 {
-    MeasureReportRow row;
-    VisitMeasureRows(obj, columns, row, [&rows](const MeasureReportRow& made) { rows.push_back(made); });
+    std::vector<MeasureRowSource> sources;
+    AppendMeasureRowSources(obj, sources);
+    for (const MeasureRowSource& source : sources) {
+        MeasureReportRow& row = rows.emplace_back();
+        row.object = source.object;
+        FormatMeasureRow(source, columns, row.cells);
+    }
 }
 
 CMeasureReportCtrl::CMeasureReportCtrl(QWidget* parent) : CReportListCtrl(parent)
@@ -156,58 +164,82 @@ void CMeasureReportCtrl::FillData()
     // The list's own changes must not flow back into the overlay's selection.
     ++m_selecting;
     m_firstRow.clear();
+    const int h = GetScrollPos(Qt::Horizontal);
+    const int v = GetScrollPos(Qt::Vertical);
+    DeleteAllItems();
+    m_sources.clear();
+    m_made.clear();
     if (!m_container) {
-        DeleteAllItems();
         --m_selecting;
         return;
     }
-    const int h = GetScrollPos(Qt::Horizontal);
-    const int v = GetScrollPos(Qt::Vertical);
     setUpdatesEnabled(false);
-    DeleteAllItems();
     const GObjectList& objects = m_container->GetObjects();
+    m_sources.reserve(objects.size());
     m_firstRow.reserve(static_cast<qsizetype>(objects.size()));
-    // Rows are added a batch at a time (a row per object at first; a perpendicular gives several), so that the
-    // objects are walked once.
-    int rowsMade = static_cast<int>(objects.size());
-    setRowCount(rowsMade);
-    // Each row's cells go straight from its texts into the list, without a change notice each: the view reads
-    // cells when it paints, nothing sorts this list, and 150,000 notices cost as much as building the texts. One
-    // repaint follows.
-    bool blocked = model()->blockSignals(true);
-    const std::vector<tagColumnInfo>& columns = GetHeaderInfo();
-    const int width = GetColumnCount();
-    int r = 0;
-    const CQvGObject* previous = nullptr;
-    MeasureReportRow row;
-    for (CQvGObject* obj : objects)
-        VisitMeasureRows(obj, columns, row, [&](const MeasureReportRow& made) {
-            if (r == rowsMade) {
-                // The view and its header hear of the rows added.
-                model()->blockSignals(blocked);
-                rowsMade += std::max(rowsMade / 2, 64);
-                setRowCount(rowsMade);
-                blocked = model()->blockSignals(true);
-            }
-            const int cells = std::min(width, static_cast<int>(made.cells.size()));
-            if (cells > 0)
-                setItem(r, 0, new MeasureReportCell(made.cells[0], reinterpret_cast<quintptr>(made.object)));
-            for (int c = 1; c < cells; ++c)
-                if (const std::string& text = made.cells[static_cast<size_t>(c)]; !text.empty())
-                    setItem(r, c, new MeasureReportCell(text));
-            if (made.object != previous)
-                m_firstRow.insert(made.object, r);
-            previous = made.object;
-            ++r;
-        });
-    model()->blockSignals(blocked);
-    if (r < rowsMade)
-        setRowCount(r);
+    for (CQvGObject* obj : objects) {
+        const size_t first = m_sources.size();
+        AppendMeasureRowSources(obj, m_sources);
+        if (m_sources.size() != first)
+            m_firstRow.insert(obj, static_cast<int>(first));
+    }
+    // No cell yet: the rows painted or read make theirs.
+    m_made.assign(m_sources.size(), 0);
+    setRowCount(static_cast<int>(m_sources.size()));
     viewport()->update();
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
     setUpdatesEnabled(true);
     --m_selecting;
+}
+
+void CMeasureReportCtrl::MakeRowCells(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(m_made.size()) - 1);
+    for (int r = first; r <= last; ++r)
+        if (!m_made[static_cast<size_t>(r)])
+            // A cache of the rows' texts: the list is the same list after it.
+            const_cast<CMeasureReportCtrl*>(this)->MakeRow(r);
+}
+
+void CMeasureReportCtrl::MakeRow(int r)
+{
+    m_made[static_cast<size_t>(r)] = 1;
+    const MeasureRowSource& source = m_sources[static_cast<size_t>(r)];
+    std::vector<std::string> cells;
+    FormatMeasureRow(source, GetHeaderInfo(), cells);
+    const int count = std::min(GetColumnCount(), static_cast<int>(cells.size()));
+    // Made while the view paints or a reader reads: they see the cells without being told.
+    const bool blocked = model()->blockSignals(true);
+    if (count > 0)
+        setItem(r, 0, new MeasureReportCell(cells[0], reinterpret_cast<quintptr>(source.object)));
+    for (int c = 1; c < count; ++c)
+        if (const std::string& text = cells[static_cast<size_t>(c)]; !text.empty())
+            setItem(r, c, new MeasureReportCell(text));
+    model()->blockSignals(blocked);
+}
+
+bool CMeasureReportCtrl::RowData(int row, quintptr& data) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_sources.size())
+        return false;
+    data = reinterpret_cast<quintptr>(m_sources[static_cast<size_t>(row)].object);
+    return true;
+}
+
+void CMeasureReportCtrl::InsertSourceRows(int first, const std::vector<MeasureRowSource>& sources)
+{
+    m_sources.insert(m_sources.begin() + first, sources.begin(), sources.end());
+    m_made.insert(m_made.begin() + first, sources.size(), 0);
+    model()->insertRows(first, static_cast<int>(sources.size()));
+}
+
+void CMeasureReportCtrl::RemoveSourceRows(int first, int count)
+{
+    model()->removeRows(first, count);
+    m_sources.erase(m_sources.begin() + first, m_sources.begin() + first + count);
+    m_made.erase(m_made.begin() + first, m_made.begin() + first + count);
 }
 
 int CMeasureReportCtrl::FindObjectRow(const CQvGObject* object) const
@@ -286,33 +318,45 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
         if (const int first = FindObjectRow(object); first >= 0)
             gone.emplace_back(first, RowCountAt(first, object));
     std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [first, count] : gone)
-        model()->removeRows(first, count);
-    if (!gone.empty()) {
-        IndexRows();
+    for (const auto& [first, count] : gone) {
+        m_firstRow.remove(m_sources[static_cast<size_t>(first)].object);
+        RemoveSourceRows(first, count);
     }
+    if (!gone.empty())
+        MoveUpAfterRemoved(gone);
     bool refill = false;
-    std::vector<MeasureReportRow> rows;
+    std::vector<MeasureRowSource> sources;
+    MeasureReportRow row;
     for (const std::vector<CQvGObject*>* redo : {&changes.changed, &changes.revalued})
         for (CQvGObject* object : *redo) {
-            rows.clear();
-            AppendMeasureRows(object, columns, rows);
+            sources.clear();
+            AppendMeasureRowSources(object, sources);
             const int first = FindObjectRow(object);
             const int count = first >= 0 ? RowCountAt(first, object) : 0;
-            if (count == static_cast<int>(rows.size())) {
-                for (int i = 0; i < count; ++i)
-                    SetRowCells(first + i, rows[static_cast<size_t>(i)]);
+            if (count == static_cast<int>(sources.size())) {
+                // Rows not made yet are made from the object as it is when they are shown.
+                for (int i = 0; i < count; ++i) {
+                    const size_t r = static_cast<size_t>(first + i);
+                    m_sources[r] = sources[static_cast<size_t>(i)];
+                    if (!m_made[r])
+                        continue;
+                    row.object = object;
+                    FormatMeasureRow(m_sources[r], columns, row.cells);
+                    SetRowCells(first + i, row);
+                }
                 continue;
             }
             if (first < 0) {
                 refill = true;  // where its new rows go would take a walk of the overlay: rare enough to refill
                 continue;
             }
-            model()->removeRows(first, count);
-            model()->insertRows(first, static_cast<int>(rows.size()));
-            for (size_t i = 0; i < rows.size(); ++i)
-                SetRowCells(first + static_cast<int>(i), rows[i]);
-            IndexRows();
+            RemoveSourceRows(first, count);
+            InsertSourceRows(first, sources);
+            if (sources.empty())
+                m_firstRow.remove(object);
+            for (auto it = m_firstRow.begin(); it != m_firstRow.end(); ++it)
+                if (it.value() > first)
+                    it.value() += static_cast<int>(sources.size()) - count;
         }
     if (!changes.added.empty() && !refill) {
         // New objects stand at the overlay's end: their rows follow every row there is. Objects put elsewhere
@@ -329,16 +373,14 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
         if (atEnd != added.size()) {
             refill = true;
         } else {
-            rows.clear();
+            sources.clear();
             for (CQvGObject* object : changes.added)
-                AppendMeasureRows(object, columns, rows);
+                AppendMeasureRowSources(object, sources);
             const int first = GetItemCount();
-            model()->insertRows(first, static_cast<int>(rows.size()));
-            for (size_t i = 0; i < rows.size(); ++i) {
-                SetRowCells(first + static_cast<int>(i), rows[i]);
-                if (!m_firstRow.contains(rows[i].object))
-                    m_firstRow.insert(rows[i].object, first + static_cast<int>(i));
-            }
+            InsertSourceRows(first, sources);
+            for (size_t i = 0; i < sources.size(); ++i)
+                if (!m_firstRow.contains(sources[i].object))
+                    m_firstRow.insert(sources[i].object, first + static_cast<int>(i));
         }
     }
     --m_selecting;
@@ -385,20 +427,28 @@ void CMeasureReportCtrl::SetRowCells(int r, const MeasureReportRow& row)
 
 int CMeasureReportCtrl::RowCountAt(int first, const CQvGObject* object) const
 {
-    int count = 0;
-    while (first + count < GetItemCount() && GetItemData(first + count) == reinterpret_cast<quintptr>(object))
-        ++count;
-    return count;
+    size_t end = static_cast<size_t>(first);
+    while (end < m_sources.size() && m_sources[end].object == object)
+        ++end;
+    return static_cast<int>(end) - first;
 }
 
-void CMeasureReportCtrl::IndexRows()
+void CMeasureReportCtrl::MoveUpAfterRemoved(const std::vector<std::pair<int, int>>& removed)
 {
-    m_firstRow.clear();
-    const int rows = GetItemCount();
-    m_firstRow.reserve(rows);
-    for (int r = 0; r < rows; ++r)
-        if (const auto* object = reinterpret_cast<const CQvGObject*>(GetItemData(r)); !m_firstRow.contains(object))
-            m_firstRow.insert(object, r);
+    // Runs from the top: where each began, and how many rows went before its end.
+    std::vector<int> starts;
+    std::vector<int> goneBefore;
+    int total = 0;
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        starts.push_back(it->first);
+        goneBefore.push_back(total += it->second);
+    }
+    // One pass over the index, not a new one: an object's first row moves up by the rows removed above it.
+    for (auto it = m_firstRow.begin(); it != m_firstRow.end(); ++it) {
+        const auto above = std::lower_bound(starts.begin(), starts.end(), it.value()) - starts.begin();
+        if (above > 0)
+            it.value() -= goneBefore[static_cast<size_t>(above - 1)];
+    }
 }
 
 bool CMeasureReportCtrl::InContainer(const CQvGObject* object) const

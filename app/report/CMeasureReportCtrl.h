@@ -1,8 +1,11 @@
 // The measurement report list of one image view: a row per measured result, a column per quantity, the overlay
 // object of each row as its row data. Selection in the list and in the overlay follow each other; Delete removes the
-// selected results (one foot of a perpendicular alone). A refill builds every row with BuildMeasureRows, a pure
-// function of the container and the column set, and applies them in one pass; between refills the rows follow the
-// overlay's change notices (ApplyChanges), only the rows of the objects named being redone. UI thread only.
+// selected results (one foot of a perpendicular alone). A refill only notes where each row comes from (its object
+// and value); a row's cells are formatted when it is first painted or read, so that opening a document of 100,000
+// objects costs what the screen shows, and a read of every cell (statistics, export) gives exactly what
+// BuildMeasureRows gives. Between refills the rows follow the overlay's change notices (ApplyChanges), only the
+// rows of the objects named being redone. Rows are formatted from their objects: whoever deletes objects of the
+// overlay hands the list the notice (or refills it) before the list is painted or read again. UI thread only.
 #pragma once
 
 #include "qvplglib/CReportListCtrl.h"
@@ -24,6 +27,14 @@ struct MeasureReportRow
     std::vector<std::string> cells;
 };
 
+// Where a row of the measurement report comes from: its object and, for a foot or a span, the index of its value
+// (GetDataString(value)); -1 for the one row of any other measurement.
+struct MeasureRowSource
+{
+    CQvGObject* object = nullptr;
+    int value = -1;
+};
+
 // The measurement column set: the name column (mask -1), then one column per reportable quantity.
 std::vector<tagColumnInfo> MeasureReportColumns();
 
@@ -35,6 +46,11 @@ std::vector<MeasureReportRow> BuildMeasureRows(CQvGObjectContainer& container,
 // The rows of one object, as BuildMeasureRows gives them, appended to `rows`.
 void AppendMeasureRows(CQvGObject* obj, const std::vector<tagColumnInfo>& columns,
                        std::vector<MeasureReportRow>& rows);
+// Where the object's rows come from, in BuildMeasureRows' order, appended to `sources`.
+void AppendMeasureRowSources(CQvGObject* obj, std::vector<MeasureRowSource>& sources);
+// The cells of one row, as BuildMeasureRows gives them (`cells` is reused: it keeps its room from row to row).
+void FormatMeasureRow(const MeasureRowSource& source, const std::vector<tagColumnInfo>& columns,
+                      std::vector<std::string>& cells);
 
 class CMeasureReportCtrl : public CReportListCtrl
 {
@@ -72,14 +88,21 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void MakeRowCells(int first, int last) const override;
+    bool RowData(int row, quintptr& data) const override;
 
 private:
+    // Formats row r (which exists) and puts its cells into the table, without a change notice each.
+    void MakeRow(int r);
     // Puts the row's cells into list row r (which exists), touching only cells whose text differs.
     void SetRowCells(int r, const MeasureReportRow& row);
+    // Table rows at `first` for these sources, their cells made when first asked for.
+    void InsertSourceRows(int first, const std::vector<MeasureRowSource>& sources);
+    void RemoveSourceRows(int first, int count);
     // Rows of the object from its first row on (rows of an object stand together).
     int RowCountAt(int first, const CQvGObject* object) const;
-    // The first row of every object, from the rows' data.
-    void IndexRows();
+    // The first rows of the objects left after the runs of rows (first, count), given from the bottom up, went.
+    void MoveUpAfterRemoved(const std::vector<std::pair<int, int>>& removed);
     // Refills, keeping the selected objects' rows selected.
     void RefillKeepingSelection();
     void OnSelectionChanged();
@@ -93,4 +116,7 @@ private:
     // As of the last refill or change; compared, never followed. Open addressing: a refill of 100,000 objects
     // makes no allocation per entry.
     QHash<const CQvGObject*, int> m_firstRow;
+    // Per table row: where it comes from, and whether its cells are in the table yet.
+    std::vector<MeasureRowSource> m_sources;
+    std::vector<char> m_made;
 };

@@ -337,10 +337,9 @@ bool CReportManager::GetPageAsSafeArray(CVistrelView* view, CSafeArray2D& array,
         const int logical = header->logicalIndex(visual);
         const QTableWidgetItem* title = list->horizontalHeaderItem(logical);
         array.SetAt(0, visual, title ? title->text().left(kMaxTitleLength).toStdString() : std::string());
-        for (int row = 0; row < rows; ++row) {
-            const QTableWidgetItem* cell = list->item(row, logical);
-            array.SetAt(row + 1, visual, cell ? cell->text().toStdString() : std::string());
-        }
+        // Through the list, which makes the cells of rows not shown yet.
+        for (int row = 0; row < rows; ++row)
+            array.SetAt(row + 1, visual, list->GetItemText(row, logical));
     }
     return true;
 }

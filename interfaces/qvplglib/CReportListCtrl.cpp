@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -244,6 +245,8 @@ QTableWidgetItem* CReportListCtrl::CellForWrite(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
+    // A cell written before its row was made would be written over when it is.
+    MakeRowCells(row, row);
     QTableWidgetItem* cell = item(row, column);
     if (!cell) {
         cell = new QTableWidgetItem;
@@ -263,6 +266,8 @@ bool CReportListCtrl::SetItemText(int row, int column, const std::string& text)
 
 std::string CReportListCtrl::GetItemText(int row, int column) const
 {
+    if (row >= 0 && row < rowCount())
+        MakeRowCells(row, row);
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->text().toStdString() : std::string();
 }
@@ -278,6 +283,8 @@ bool CReportListCtrl::SetItemData(int row, quintptr data)
 
 quintptr CReportListCtrl::GetItemData(int row) const
 {
+    if (quintptr data = 0; row >= 0 && row < rowCount() && RowData(row, data))
+        return data;
     const QTableWidgetItem* cell = item(row, 0);
     return cell ? cell->data(Qt::UserRole).value<quintptr>() : 0;
 }
@@ -335,6 +342,15 @@ void CReportListCtrl::EnsureVisible(int row)
 {
     if (row >= 0 && row < rowCount() && columnCount() > 0)
         scrollTo(model()->index(row, 0));
+}
+
+void CReportListCtrl::paintEvent(QPaintEvent* event)
+{
+    if (const int first = rowAt(event->rect().top()); first >= 0) {
+        const int bottom = rowAt(event->rect().bottom());
+        MakeRowCells(first, bottom >= 0 ? bottom : rowCount() - 1);
+    }
+    QTableWidget::paintEvent(event);
 }
 
 int CReportListCtrl::GetScrollPos(Qt::Orientation orientation) const

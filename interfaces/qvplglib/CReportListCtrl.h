@@ -9,6 +9,11 @@
 //
 // Row data: each row carries one pointer-sized value (quintptr under Qt::UserRole of the row's first cell).
 //
+// A list may make its rows' cells only when they are first read (its own report of many objects): it overrides
+// MakeRowCells, which the list calls for the rows about to be painted and before a cell is read or written through
+// the calls below, and RowData. The table's own calls (item()) see only the cells made so far: such a list is read
+// through the calls below. Plug-in lists fill their cells themselves and override neither.
+//
 // Settings record (ReadSetting / WriteSetting), little-endian, field by field:
 //   int32  record version, 1
 //   int32  column count n, 0 .. kMaxColumns
@@ -138,6 +143,14 @@ public:
     int ReadSetting(FILE* file);
     // 1 when the whole record was written.
     int WriteSetting(FILE* file) const;
+
+protected:
+    // Puts the cells of rows first .. last (within the rows) into the table if they are not there yet. A cache
+    // of what the list reports, so const: the rows' texts are what they would be anyway.
+    virtual void MakeRowCells(int /*first*/, int /*last*/) const {}
+    // The row's data when the list keeps it outside its cells; false: the first cell's data.
+    virtual bool RowData(int /*row*/, quintptr& /*data*/) const { return false; }
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QTableWidgetItem* CellForWrite(int row, int column);

@@ -6,11 +6,13 @@
 
 #include "gobjects/CQvGObjectContainer.h"
 #include "gobjects/GObjectCatalogue.h"
+#include "gobjects/GObjectChanges.h"
 #include "gobjects/shapes/CQvGObjectPoint.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +89,73 @@ public:
     std::string GetDataString(tagCAL_DATA&, int) override { return "(1.5, 2.5)"; }
 };
 
+// Every row of the list, its object and each cell, is the row a refill would build, and each object's first row is
+// known.
+void ExpectRowsOfRefill(const CMeasureReportCtrl& list, CQvGObjectContainer& container, const char* when)
+{
+    const std::vector<MeasureReportRow> rows = BuildMeasureRows(container, list.GetHeaderInfo());
+    ASSERT_EQ(list.GetItemCount(), static_cast<int>(rows.size())) << when;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        const CQvGObject* object = rows[static_cast<size_t>(r)].object;
+        EXPECT_EQ(list.GetItemData(r), reinterpret_cast<quintptr>(object)) << when;
+        if (r == 0 || rows[static_cast<size_t>(r - 1)].object != object) {
+            EXPECT_EQ(list.FindObjectRow(object), r) << when << ": the first row of its object";
+        }
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            EXPECT_EQ(list.GetItemText(r, c), rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)])
+                << when << ": row " << r << " column " << c;
+    }
+}
+
 }  // namespace
+
+TEST(MeasureReport, RowsAreFormattedWhenShownOrReadAndFollowChangesEitherWay)
+{
+    Overlay o;
+    std::vector<CQvGObject*> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back(o.Line("L" + std::to_string(i), i));
+    CQvGObject* perp = o.Perpendicular("P", 2);
+    CMeasureReportCtrl list;
+    list.DefaultHeaderSetting();
+    GObjectChangeSubscription follow(o.container, [&list](const GObjectChanges& c) { list.ApplyChanges(c); });
+    list.SetViewData(&o.container);
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.repaint();
+    ASSERT_EQ(list.GetItemCount(), 62);
+    ASSERT_NE(list.item(0, 0), nullptr) << "a painted row has its cells";
+    EXPECT_EQ(list.item(40, 0), nullptr) << "a row never shown nor read has none";
+
+    // A painted row and a row not made yet both show the object as it is now.
+    lines[0]->GetProperty().SetName("first");
+    lines[50]->GetProperty().SetName("fiftieth");
+    o.container.NoteObjectEdited(lines[0]);
+    o.container.NoteObjectEdited(lines[50]);
+    EXPECT_EQ(list.GetItemText(0, 0), "first");
+    EXPECT_EQ(list.item(50, 0), nullptr);
+    EXPECT_EQ(list.GetItemText(50, 0), "fiftieth");
+
+    // Rows taken out of the middle and added at the end: the rest keep their sources.
+    o.container.DeleteObject(lines[30]);
+    o.Line("added", 70);
+    ASSERT_EQ(o.container.AddObject(SHAPE_LINE), 1);  // a creation left unfinished has no row
+    o.container.MouseMove(nullptr, 0, CPoint(5, 5));
+    o.container.LButtonDown(1, CPoint(5, 5));
+    o.container.LButtonUp(0, CPoint(5, 5));
+    ExpectRowsOfRefill(list, o.container, "after a delete and an add");
+    EXPECT_EQ(list.FindObjectRow(perp), 59);
+
+    // A foot fewer: the object's rows are redone, those after it move up.
+    list.scrollToBottom();
+    list.repaint();
+    ASSERT_NE(list.item(list.GetItemCount() - 1, 0), nullptr);
+    ASSERT_EQ(perp->DeleteSubPerpen(0), 0);
+    o.container.NoteObjectEdited(perp);
+    list.repaint();
+    ExpectRowsOfRefill(list, o.container, "after a foot went");
+}
 
 TEST(MeasureReport, RowsFollowTheOverlayWithEveryValueUnderItsQuantity)
 {
