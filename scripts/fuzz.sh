@@ -10,7 +10,7 @@
 # with
 #   build/fuzz/fuzzers/fuzz_<target> -minimize_crash=1 -runs=10000 <file>
 # and keep it in fuzz/regressions/<target>/, which ctest replays in the normal build. FUZZ_JOBS targets run at
-# once (default: one per core). Exits 1 when anything was found.
+# once (default: one per core), and the build takes as many jobs. Exits 1 when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ shift || true
 
 scripts/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 out=build/fuzz
 targets=("$@")

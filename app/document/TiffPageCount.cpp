@@ -3,11 +3,12 @@
 #include "qvcodec/ImageFileBytes.h"
 
 #include <cstdint>
-#include <unordered_set>
+#include <iterator>
+#include <map>
 
 namespace {
 
-// More pages than any scan has; it bounds the walk over a hostile chain as the loop check does.
+// More pages than any scan has; it bounds the walk, and the directories kept, over a large hostile file.
 constexpr int kMostPages = 65536;
 
 }  // namespace
@@ -30,16 +31,25 @@ int TiffPageCount(const std::string& path)
     };
     if (u16(header + 2) != 42)
         return 0;
+    // Each page is a directory of its own bytes: its count, entries and link lie past the header and share no byte
+    // with a directory already counted. A chain that steps into bytes it has walked (a loop, or a directory laid
+    // over another's entries, as only a damaged file has) ends the count, so each page takes at least 6 bytes.
+    std::map<uint64_t, uint64_t> taken{{0, sizeof header}};  // first byte -> one past the last
+    const auto isFree = [&taken](uint64_t from, uint64_t to) {
+        const auto after = taken.lower_bound(from);
+        return (after == taken.end() || after->first >= to) &&
+               (after == taken.begin() || std::prev(after)->second <= from);
+    };
     int pages = 0;
-    std::unordered_set<uint32_t> seen;
-    for (uint32_t at = u32(header + 4); at != 0 && pages < kMostPages && seen.insert(at).second;) {
+    for (uint32_t at = u32(header + 4); at != 0 && pages < kMostPages;) {
         unsigned char count[2];
         if (!file.ReadAt(at, count, sizeof count))
             break;
         const uint64_t next = uint64_t(at) + 2 + uint64_t(u16(count)) * 12;
         unsigned char link[4];
-        if (!file.ReadAt(next, link, sizeof link))
+        if (!file.ReadAt(next, link, sizeof link) || !isFree(at, next + sizeof link))
             break;
+        taken.emplace(at, next + sizeof link);
         ++pages;
         at = u32(link);
     }

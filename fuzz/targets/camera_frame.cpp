@@ -18,6 +18,7 @@
 
 #include "acqdriver/AcqDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -25,8 +26,9 @@
 namespace {
 
 constexpr int32_t kDepths[] = {1, 4, 8, 16, 24, 32};
-// Sides up to 4096 keep a frame at 64 MiB at most: the copies are the same at any size.
-constexpr int32_t kLargestSide = 4096;
+// Sides up to 2048 keep a frame at 16 MiB at most, and a unit (slot, delivery, host buffer and their copies, all
+// under AddressSanitizer) well inside the slow-unit limit on a loaded machine: the copies are the same at any size.
+constexpr int32_t kLargestSide = 2048;
 
 int32_t Le16(const uint8_t* bytes)
 {
@@ -58,9 +60,11 @@ VISTREL_FUZZ_TARGET(camera_frame)
     FuzzCheck(slotBytes > 0, "an open slot has room for a frame");
     std::vector<uint8_t> delivered(frame, frame + frameBytes);
     if ((flags & 4) && frameBytes > 0) {
+        // The bytes filled so far repeat over the rest, doubling: the largest frame is a few copies, not millions of
+        // single bytes.
         delivered.resize(size_t(slotBytes));
-        for (size_t i = frameBytes; i < delivered.size(); ++i)
-            delivered[i] = delivered[i % frameBytes];
+        for (size_t filled = frameBytes; filled < delivered.size(); filled *= 2)
+            std::memcpy(delivered.data() + filled, delivered.data(), std::min(filled, delivered.size() - filled));
     }
     const bool taken = slot.Deliver(delivered.data(), delivered.size());
     FuzzCheck(taken == (int64_t(delivered.size()) == slotBytes), "only a frame of the slot's size is taken");

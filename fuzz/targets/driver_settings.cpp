@@ -65,8 +65,12 @@ VISTREL_FUZZ_TARGET(driver_settings)
         CCriticalSection hostLock;
         FuzzCheck(core.Initial(1, nullptr, &hostLock) == 1, "the device opens");
         CAcqDeviceProperty kept(defaults);
-        if (kept.Load(archive.GetRoot()) == 1 && core.SetProperty(&kept) == 1)
+        if (kept.Load(archive.GetRoot()) == 1 && core.SetProperty(&kept) == 1) {
+            // The core keeps its copy at the file version this build writes (a file may state any); every value is
+            // the one applied.
+            kept.FileVersion = kAcqPropertyFileVersion;
             FuzzCheck(core.Current().SameValues(kept), "an applied property is the one kept");
+        }
         core.Release();
     }
     return 0;

@@ -129,7 +129,8 @@ public:
     // A new ID, FileVersion 4, HWType 1, then Reset; answers 1.
     virtual int Renew();
     // Reads the values an archive element holds: 0 (nothing changed) unless its "FileHeader" string is exactly the
-    // property header; else 1, with every value the element lacks (or holds as another type) left as it was.
+    // property header; else 1, with every value the element lacks (or holds as another type, or as a number that is
+    // not finite) left as it was.
     virtual int Load(datakeeper::CArchiveElement* element);
     // Writes every value into `element` (FileVersion becomes 4 first); 1, also for a null element.
     virtual int Save(datakeeper::CArchiveElement* element);

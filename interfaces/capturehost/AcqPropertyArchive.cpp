@@ -5,6 +5,7 @@
 #include "datakeeper/CArchiveElement.h"
 #include "datakeeper/CArchiveManager.h"
 
+#include <cmath>
 #include <string>
 
 using datakeeper::CArchiveElement;
@@ -60,10 +61,12 @@ void Get(const CArchiveElement* element, const char* name, int& field)
         field = attribute->GetData().GetInt();
 }
 
+// A number that is not finite (NaN, an infinity) is no ratio, and a NaN would not even equal itself in a copy.
 void Get(const CArchiveElement* element, const char* name, float& field)
 {
     const auto* attribute = element ? element->GetAttribute(name) : nullptr;
-    if (attribute && attribute->GetData().GetType() == CDataCell::kFloat)
+    if (attribute && attribute->GetData().GetType() == CDataCell::kFloat &&
+        std::isfinite(attribute->GetData().GetFloat()))
         field = attribute->GetData().GetFloat();
 }
 

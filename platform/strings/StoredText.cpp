@@ -1,6 +1,5 @@
 #include "strings/StoredText.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <iconv.h>
 
@@ -43,6 +42,23 @@ bool IsValidUtf8(const std::string& bytes)
     return true;
 }
 
+namespace {
+
+// CP949 is stateless: a byte below 0x80 is ASCII, a lead byte 0x81-0xFE takes a trail byte from these ranges. A pair
+// may still map to nothing (glibc then steps over it and reports EILSEQ, so its stop point says nothing of where the
+// fault lies): each character is decoded on its own, and one that fails becomes U+FFFD whole.
+bool IsCp949Lead(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool IsCp949Trail(unsigned char c)
+{
+    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
+}
+
+}  // namespace
+
 std::string StoredTextToUtf8(const std::string& bytes)
 {
     if (IsValidUtf8(bytes))
@@ -52,19 +68,26 @@ std::string StoredTextToUtf8(const std::string& bytes)
         return bytes;
     std::string out;
     out.reserve(bytes.size() * 3 / 2 + 4);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char buffer[256];
-    while (inLeft > 0) {
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const size_t length =
+            IsCp949Lead(c) && i + 1 < n && IsCp949Trail(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
+        char* in = const_cast<char*>(bytes.data() + i);
+        size_t inLeft = length;
+        char buffer[8];
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            out += "\xEF\xBF\xBD";  // undecodable byte
-            ++in;
-            --inLeft;
-        }
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            out += "\xEF\xBF\xBD";  // undecodable character
+        else
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        i += length;
     }
     iconv_close(cd);
     return out;

@@ -315,6 +315,30 @@ TEST_F(DocumentRegistryTest, AMultiPageTiffOpensAtItsFirstPageAndSaysHowManyTher
     EXPECT_EQ(TiffPageCount(files.filePath("missing.tif").toStdString()), 0);
 }
 
+// A page is a directory of its own bytes: one laid over the header or over a directory already counted (bytes only
+// a damaged file shares) ends the count, so a small file never claims more pages than it has room for.
+TEST(TiffPageCount, CountsOnlyDirectoriesOfTheirOwnBytes)
+{
+    struct Case { const char* what; QByteArray bytes; int pages; };
+    const Case cases[] = {
+        {"two directories side by side", QByteArray("II\x2a\0\x08\0\0\0" "\0\0\x0e\0\0\0" "\0\0\0\0\0\0", 20), 2},
+        // The second directory starts inside the first's link (11 < 14): its count is read from those bytes.
+        {"a directory over the previous link", QByteArray("MM\0\x2a\0\0\0\x08" "\0\0\0\0\0\x0b" "\0\0\0", 17), 1},
+        // The first directory's count is the header's own offset field (4 entries, link at 54).
+        {"a directory inside the header", QByteArray("II\x2a\0\x04\0\0\0").append(QByteArray(50, '\0')), 0},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        const QString path = folder.filePath("pages.tif");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(TiffPageCount(path.toStdString()), c.pages) << c.what;
+    }
+}
+
 // Message 767 keeps its text and names, below it, the file and why it failed, so that a user who opened several
 // files knows which one and why.
 TEST_F(DocumentRegistryTest, AFileTheCodecRefusesIsReportedWithItsNameAndReasonAndLeavesNoDocument)

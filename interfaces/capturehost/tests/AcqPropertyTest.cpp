@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using datakeeper::CArchiveElement;
@@ -207,6 +208,27 @@ TEST(AcqProperty, KeepsTheLoadedVersionUntilTheNextSave)
     p.Save(again.GetRoot());
     EXPECT_EQ(p.FileVersion, 4);
     EXPECT_EQ(again.GetRoot()->GetAttribute("FileVersion")->GetData().GetInt(), 4);
+}
+
+// A ratio that is no finite number is not taken: a NaN kept would make a property unequal to its own copy.
+TEST(AcqProperty, LoadsOnlyFiniteRatios)
+{
+    CAcqPropertyBase saved;
+    saved.CaptureSize.List = {{0.5f, "half"}, {0.25f, "quarter"}, {2.0f, "double"}};
+    CArchiveManager archive;
+    saved.Save(archive.GetRoot());
+    CArchiveElement* captures = archive.GetRoot()->GetChild("CaptureSize")->GetChild("Captures");
+    captures->GetChild("0")->GetAttribute("Ratio")->GetData() = CDataCell(std::numeric_limits<float>::quiet_NaN());
+    captures->GetChild("1")->GetAttribute("Ratio")->GetData() = CDataCell(-std::numeric_limits<float>::infinity());
+    CAcqPropertyBase p;
+    ASSERT_EQ(p.Load(archive.GetRoot()), 1);
+    ASSERT_EQ(p.CaptureSize.List.size(), 3u);
+    EXPECT_EQ(p.CaptureSize.List[0].Ratio, 0.0f);  // a new entry's ratio, as for a value of another type
+    EXPECT_EQ(p.CaptureSize.List[1].Ratio, 0.0f);
+    EXPECT_EQ(p.CaptureSize.List[2].Ratio, 2.0f);
+    CAcqPropertyBase copy;
+    copy.CopyFrom(&p);
+    EXPECT_TRUE(copy.SameValues(p));
 }
 
 TEST(AcqProperty, CloneIsABaseObjectWithTheSameValues)
