@@ -6,10 +6,12 @@
 #include "core/tests/ProgramSessionFolders.h"
 
 #include "document/CVistrelDoc.h"
+#include "panels/CThumbnailDockWnd.h"
 #include "profile/CRegKey.h"
 #include "testing/FifoWatchdog.h"
 #include "testing/MessageBoxRecorder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -140,6 +142,15 @@ TEST_F(StartupFileReadsTest, SettingsThatCannotBeWrittenAtExitAreNamed)
 {
     Start();
     EXPECT_TRUE(MessageBoxes().Boxes().empty()) << BoxTexts();
+    // The thumbnail strip stores its folder in VISTREL.INI at exit once its folders are filled, which the shown
+    // window does from the event loop; the test fills them itself.
+    int strips = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (CThumbnailDockWnd* strip : top->findChildren<CThumbnailDockWnd*>()) {
+            strip->FillFolders();
+            ++strips;
+        }
+    ASSERT_EQ(strips, 1);
     // Neither the store's folder nor VISTREL.INI can take a write any more.
     std::filesystem::remove_all(std::filesystem::path(storeFile).parent_path());
     std::ofstream(std::filesystem::path(storeFile).parent_path()) << "in the way";
