@@ -70,7 +70,7 @@ function(vistrel_tests target)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   vistrel_private_includes(${target})
   vistrel_strict(${target})
@@ -83,7 +83,7 @@ function(vistrel_tests target)
   target_link_libraries(${target} PRIVATE vistrel_testmain GTest::gtest GTest::gmock ${ARG_LIBS})
   # Listing a sanitized test binary's cases takes well over the default five seconds on a busy machine.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
-    PROPERTIES ENVIRONMENT "VISTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "VISTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # A Google Benchmark executable under bench/.
