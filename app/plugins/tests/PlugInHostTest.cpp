@@ -2,6 +2,7 @@
 // support library's test plug-ins, two broken modules and two copies of its test extension module (one of them named
 // as the extension that may work on the live image); the user's root is another temporary folder.
 #include "plugins/CPlugInHost.h"
+#include "plugins/tests/PlugInProgramFixture.h"
 
 #include "commands/AppCommands.h"
 #include "program/FrameMainWindow.h"
@@ -65,45 +66,19 @@ int ExtRunTrampoline(void* context, CPlgView* view, int index)
     return (*static_cast<ExtRun*>(context))(view, index);
 }
 
-class PlugInHostTest : public ::testing::Test
+class PlugInHostTest : public PlugInProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid() && m_session.Enter());
-        MessageBoxes().Reset();
-
-        const std::filesystem::path plugIns = m_program.path().toStdString() + "/components/Plug-Ins";
-        std::filesystem::create_directories(plugIns);
         // Named so that the good module sorts first and the broken ones after it.
-        for (const auto& [built, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"PlgTestAlpha", "A_Tools.so"}, {"PlgBrokenMissingExport", "B_Missing.so"},
-                 {"PlgBrokenThrows", "C_Throws.so"}, {"PlgTestExtension", "D_Ext.so"},
-                 {"PlgTestExtension", "SharpGauge.so"}})
-            std::filesystem::copy_file(std::string(APP_TEST_PLUGIN_DIR) + "/" + built + ".so", plugIns / name);
-
-        m_objects = std::make_unique<ProgramObjects>(
-            QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), m_session.root.path()},
-            m_program.path().toStdString() + "/Vistrel");
-        ASSERT_TRUE(m_objects->App().InitInstance());
+        ASSERT_NO_FATAL_FAILURE(StartWithModules({{"PlgTestAlpha", "A_Tools.so"},
+                                                  {"PlgBrokenMissingExport", "B_Missing.so"},
+                                                  {"PlgBrokenThrows", "C_Throws.so"},
+                                                  {"PlgTestExtension", "D_Ext.so"},
+                                                  {"PlgTestExtension", "SharpGauge.so"}}));
     }
 
-    void TearDown() override
-    {
-        if (m_extension.IsLoaded())
-            m_extension.GetProc<void (*)(int (*)(void*, CPlgView*, int), void*)>("TestExtSetRunHook")(nullptr,
-                                                                                                        nullptr);
-        if (m_objects) {
-            m_objects->App().ExitInstance();
-            m_objects.reset();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_session.Leave();
-        MessageBoxes().Reset();
-    }
-
-    CMainFrame& Frame() { return static_cast<FrameMainWindow*>(m_objects->App().GetMainWnd())->Frame(); }
-    CPlugInHost& Host() const { return m_objects->PlugInHost(); }
     QAction* Entry(UINT id)
     {
         for (QAction* group : Frame().PluginMenu()->actions())
@@ -149,10 +124,6 @@ protected:
         return bytes;
     }
 
-    ProgramSessionFolders m_session;
-    QTemporaryDir m_program;
-    std::unique_ptr<ProgramObjects> m_objects;
-    CModule m_extension;
     ExtRun m_extRun;
 };
 

@@ -3,6 +3,7 @@
 // plug-in (once, though the view redraws from it), and the display window's close, destroy, system character, place,
 // move and focus.
 #include "plugins/CPlugInHost.h"
+#include "plugins/tests/PlugInProgramFixture.h"
 
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"
@@ -52,20 +53,12 @@ int RunTrampoline(void* context, CPlgView* view, int index)
     return (*static_cast<RunCall*>(context))(view, index);
 }
 
-class PlugInViewMessagesTest : public ::testing::Test
+class PlugInViewMessagesTest : public PlugInProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid() && m_session.Enter());
-        MessageBoxes().Reset();
-        const std::filesystem::path plugIns = m_program.path().toStdString() + "/components/Plug-Ins";
-        std::filesystem::create_directories(plugIns);
-        std::filesystem::copy_file(std::string(APP_TEST_PLUGIN_DIR) + "/PlgTestExtension.so", plugIns / "D_Ext.so");
-        m_objects = std::make_unique<ProgramObjects>(
-            QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), m_session.root.path()},
-            m_program.path().toStdString() + "/Vistrel");
-        ASSERT_TRUE(m_objects->App().InitInstance());
+        ASSERT_NO_FATAL_FAILURE(StartWithModules({{"PlgTestExtension", "D_Ext.so"}}));
         Frame().resize(1000, 800);
         Frame().show();
         ASSERT_TRUE(m_extension.Load(m_objects->PlugInHost().ModuleFolder() + "D_Ext.so"));
@@ -82,25 +75,6 @@ protected:
             this);
     }
 
-    void TearDown() override
-    {
-        if (m_extension.IsLoaded()) {
-            m_extension.GetProc<void (*)(int (*)(void*, CPlgView*, int), void*)>("TestExtSetRunHook")(nullptr,
-                                                                                                       nullptr);
-            m_extension.GetProc<void (*)(void (*)(void*, CPlgView*, const char*, int, int), void*)>(
-                "TestExtSetEventHook")(nullptr, nullptr);
-        }
-        if (m_objects) {
-            m_objects->App().ExitInstance();
-            m_objects.reset();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_session.Leave();
-        MessageBoxes().Reset();
-    }
-
-    CMainFrame& Frame() { return static_cast<FrameMainWindow*>(m_objects->App().GetMainWnd())->Frame(); }
-    CPlugInHost& Host() { return m_objects->PlugInHost(); }
 
     CVistrelDoc* NewImageDocument(const std::string& title)
     {
@@ -142,10 +116,6 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir m_program;
-    ProgramSessionFolders m_session;
-    std::unique_ptr<ProgramObjects> m_objects;
-    CModule m_extension;
     RunCall m_run;
     std::vector<Event> m_events;
     std::function<void(CPlgView*, const std::string&)> m_onEvent;
