@@ -3,7 +3,8 @@
 // - refilling the report list and painting it (FillData notes each row's source, the paint formats the rows shown),
 //   against a bare table model under a table view that formats only the rows it is asked for (ReportTablePeer),
 //   for 1,000 and 10,000 objects. Target: within 2x of the peer.
-// - the statistics table of a refilled list (ComputeStatistics: every cell of the list formatted and read).
+// - the statistics table of a refilled list (ComputeStatistics: every row of the list formatted once and its values
+//   read), up to 100,000 objects.
 // Before timing, the list and the peer must hold exactly the rows the plain build gives, and the statistics must
 // count every value.
 #include "ReportTablePeer.h"
@@ -219,7 +220,7 @@ BENCHMARK(BM_SelectAllFromList)->Arg(668)->Arg(6668)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_SelectOneAtATime)->Arg(668)->Arg(6668)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerRefill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statistics)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

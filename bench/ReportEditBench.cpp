@@ -10,7 +10,9 @@
 //   model under a table view that formats only the rows the view asks for (ReportTablePeer). Target: within 2x.
 // - one change among 100,000 objects (a line added at the end, an object deleted from the middle, a line dragged),
 //   from the overlay's operation through its notice to the rows and the repaint. Peer: the same model following
-//   the same notices. Target: within 2x, and under 50 ms.
+//   the same notices. Target: within 2x, and under 50 ms. The same changes again in statistics mode, where the
+//   statistics table is computed after each change as the report does (from the values the list keeps per row,
+//   only the changed rows formatted); no peer keeps such statistics, the target is the 50 ms alone.
 // Before timing, the drag must leave the list holding exactly the rows a refill would build, the moved line's
 // values among them, and the document modified; the opened list must hold the peer's texts, and the list and the
 // peer must hold the same rows after each kind of change.
@@ -18,6 +20,7 @@
 
 #include "document/CVistrelDoc.h"
 #include "report/CMeasureReportCtrl.h"
+#include "report/ReportStatistics.h"
 
 #include "gobjects/CQvGObject.h"
 #include "gobjects/CQvGObjectContainer.h"
@@ -561,6 +564,23 @@ void BM_ChangeList(benchmark::State& state)
     state.SetLabel(state.range(0) == kAdd ? "add" : state.range(0) == kDelete ? "delete" : "edit");
 }
 
+void BM_ChangeListWithStatistics(benchmark::State& state)
+{
+    FollowedList& l = ChangedList();
+    CReportListCtrl table;
+    // The first statistics after a refill read every row; those after a change only the rows it touched.
+    ComputeStatistics(l.list, table, 3);
+    bool there = false;
+    for (auto _ : state)
+        l.Make(state, static_cast<Change>(state.range(0)), there, [&l, &table] {
+            l.list.repaint();
+            ComputeStatistics(l.list, table, 3);
+        });
+    if (there)
+        DragLine(l.overlay, TopLineMiddle(kChangeObjects) + CSize(7, 3), TopLineMiddle(kChangeObjects));
+    state.SetLabel(state.range(0) == kAdd ? "add" : state.range(0) == kDelete ? "delete" : "edit");
+}
+
 void BM_ChangePeer(benchmark::State& state)
 {
     FollowedPeer& p = ChangedPeer();
@@ -579,6 +599,12 @@ BENCHMARK(BM_DragOneLine_HashAndRefill)->Arg(0)->Arg(1)->Iterations(20)->Unit(be
 BENCHMARK(BM_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeList)->Arg(kAdd)->Arg(kDelete)->Arg(kEdit)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeListWithStatistics)
+    ->Arg(kAdd)
+    ->Arg(kDelete)
+    ->Arg(kEdit)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangePeer)->Arg(kAdd)->Arg(kDelete)->Arg(kEdit)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/QuitOnTerminate.h"
 
+#include "ui/WorkOffUiThread.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -82,7 +84,8 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
         while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
         }
         if (state->looping) {
-            quit();
+            // Not in the middle of reading a picture: the document being made would appear after its window closed.
+            RunWhenUiThreadIsFree(quit);
             return;
         }
         state->requested = true;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -156,6 +157,15 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
 {
     if (path.empty())
         return nullptr;
+    // Asked while a picture is being read (a hand-over served meanwhile): opened once that open is done, so that
+    // one file never opens twice and no document appears under the one being made.
+    if (UiThreadIsWaitingForWork()) {
+        RunWhenUiThreadIsFree([registry = QPointer<DocumentRegistry>(this), path] {
+            if (registry)
+                registry->OpenDocumentFile(path);
+        });
+        return nullptr;
+    }
     if (CVistrelDoc* open = FindDocument(path))
         return open;
 

@@ -169,6 +169,7 @@ void CMeasureReportCtrl::FillData()
     DeleteAllItems();
     m_sources.clear();
     m_made.clear();
+    m_values.clear();
     if (!m_container) {
         --m_selecting;
         return;
@@ -185,6 +186,7 @@ void CMeasureReportCtrl::FillData()
     }
     // No cell yet: the rows painted or read make theirs.
     m_made.assign(m_sources.size(), 0);
+    m_values.resize(m_sources.size());
     setRowCount(static_cast<int>(m_sources.size()));
     viewport()->update();
     horizontalScrollBar()->setValue(h);
@@ -198,14 +200,14 @@ void CMeasureReportCtrl::MakeRowCells(int first, int last) const
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(m_made.size()) - 1);
     for (int r = first; r <= last; ++r)
-        if (!m_made[static_cast<size_t>(r)])
+        if (!(m_made[static_cast<size_t>(r)] & kCellsMade))
             // A cache of the rows' texts: the list is the same list after it.
             const_cast<CMeasureReportCtrl*>(this)->MakeRow(r);
 }
 
 void CMeasureReportCtrl::MakeRow(int r)
 {
-    m_made[static_cast<size_t>(r)] = 1;
+    m_made[static_cast<size_t>(r)] |= kCellsMade;
     const MeasureRowSource& source = m_sources[static_cast<size_t>(r)];
     std::vector<std::string> cells;
     FormatMeasureRow(source, GetHeaderInfo(), cells);
@@ -220,6 +222,25 @@ void CMeasureReportCtrl::MakeRow(int r)
     model()->blockSignals(blocked);
 }
 
+const std::vector<MeasureCellValue>& CMeasureReportCtrl::RowValues(int row) const
+{
+    const size_t r = static_cast<size_t>(row);
+    std::vector<MeasureCellValue>& values = m_values[r];
+    if (m_made[r] & kValuesKnown)
+        return values;
+    m_made[r] |= kValuesKnown;
+    values.clear();
+    std::vector<std::string> cells;
+    FormatMeasureRow(m_sources[r], GetHeaderInfo(), cells);
+    const size_t count = std::min(cells.size(), static_cast<size_t>(GetColumnCount()));
+    for (size_t c = 1; c < count; ++c)
+        if (!cells[c].empty())
+            if (const ReportCellValue value = ParseReportCell(cells[c]); value.kind != ReportCellValue::kNone)
+                values.push_back(MeasureCellValue{value, static_cast<uint16_t>(c)});
+    values.shrink_to_fit();
+    return values;
+}
+
 bool CMeasureReportCtrl::RowData(int row, quintptr& data) const
 {
     if (row < 0 || static_cast<size_t>(row) >= m_sources.size())
@@ -232,6 +253,7 @@ void CMeasureReportCtrl::InsertSourceRows(int first, const std::vector<MeasureRo
 {
     m_sources.insert(m_sources.begin() + first, sources.begin(), sources.end());
     m_made.insert(m_made.begin() + first, sources.size(), 0);
+    m_values.insert(m_values.begin() + first, sources.size(), {});
     model()->insertRows(first, static_cast<int>(sources.size()));
 }
 
@@ -240,6 +262,7 @@ void CMeasureReportCtrl::RemoveSourceRows(int first, int count)
     model()->removeRows(first, count);
     m_sources.erase(m_sources.begin() + first, m_sources.begin() + first + count);
     m_made.erase(m_made.begin() + first, m_made.begin() + first + count);
+    m_values.erase(m_values.begin() + first, m_values.begin() + first + count);
 }
 
 int CMeasureReportCtrl::FindObjectRow(const CQvGObject* object) const
@@ -338,7 +361,8 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
                 for (int i = 0; i < count; ++i) {
                     const size_t r = static_cast<size_t>(first + i);
                     m_sources[r] = sources[static_cast<size_t>(i)];
-                    if (!m_made[r])
+                    m_made[r] &= ~kValuesKnown;
+                    if (!(m_made[r] & kCellsMade))
                         continue;
                     row.object = object;
                     FormatMeasureRow(m_sources[r], columns, row.cells);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "qvplglib/CReportListCtrl.h"
+#include "report/ReportStatistics.h"
 
 #include <QHash>
 
@@ -33,6 +34,13 @@ struct MeasureRowSource
 {
     CQvGObject* object = nullptr;
     int value = -1;
+};
+
+// One valued cell of a row, for the statistics: its column index and its value as read from its text.
+struct MeasureCellValue
+{
+    ReportCellValue value;
+    uint16_t column = 0;
 };
 
 // The measurement column set: the name column (mask -1), then one column per reportable quantity.
@@ -83,6 +91,9 @@ public:
     void SelectObjectRows(const std::vector<CQvGObject*>& objects);
     // The first row reporting the object, or -1 (kept per refill: no search).
     int FindObjectRow(const CQvGObject* object) const;
+    // The numbers in row r's cells (the name column left out), as the statistics read the row's texts. Kept until
+    // the row changes: statistics taken after each change format only the rows that changed.
+    const std::vector<MeasureCellValue>& RowValues(int row) const;
     // Deletes what the selected rows report, then refills.
     void DeleteSelectedResults();
 
@@ -116,7 +127,11 @@ private:
     // As of the last refill or change; compared, never followed. Open addressing: a refill of 100,000 objects
     // makes no allocation per entry.
     QHash<const CQvGObject*, int> m_firstRow;
-    // Per table row: where it comes from, and whether its cells are in the table yet.
+    // Per table row: where it comes from, whether its cells are in the table yet (kCellsMade) and whether its
+    // values are known (kValuesKnown), and those values.
+    static constexpr char kCellsMade = 1;
+    static constexpr char kValuesKnown = 2;
     std::vector<MeasureRowSource> m_sources;
-    std::vector<char> m_made;
+    mutable std::vector<char> m_made;
+    mutable std::vector<std::vector<MeasureCellValue>> m_values;
 };

@@ -1,5 +1,6 @@
 #include "report/ReportStatistics.h"
 
+#include "report/CMeasureReportCtrl.h"
 #include "report/ReportStrings.h"
 
 #include "gobjects/geometry/GeoStatistics.h"
@@ -78,34 +79,39 @@ bool ParseReportValue(const std::string& cell, double& value)
     return ReadReportNumber(Trim(cell), value) > 0;
 }
 
-std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vector<std::string>& cells, int decimals)
+ReportCellValue ParseReportCell(const std::string& cell)
+{
+    ReportCellValue value;
+    if (cell.find(',') != std::string::npos) {
+        if (ParseReportPair(cell, value.x, value.y))
+            value.kind = ReportCellValue::kPair;
+    } else if (ParseReportValue(cell, value.x)) {
+        value.kind = ReportCellValue::kValue;
+    }
+    return value;
+}
+
+void ColumnStatistics::Add(const ReportCellValue& cell)
+{
+    if (cell.kind == ReportCellValue::kNone)
+        return;
+    m_xs.push_back(cell.x);
+    if (cell.kind == ReportCellValue::kPair) {
+        m_ys.push_back(cell.y);
+        m_pairs = true;
+    }
+}
+
+std::array<std::string, kStatisticsRows> ColumnStatistics::Cells(int decimals)
 {
     const int n = ClampReportDecimals(decimals);
-
-    std::vector<double> xs;
-    std::vector<double> ys;
-    bool pairColumn = false;
-    for (const std::string& cell : cells) {
-        double x = 0.0;
-        double y = 0.0;
-        if (cell.find(',') != std::string::npos) {
-            if (ParseReportPair(cell, x, y)) {
-                xs.push_back(x);
-                ys.push_back(y);
-                pairColumn = true;
-            }
-        } else if (ParseReportValue(cell, x)) {
-            xs.push_back(x);
-        }
-    }
-
     std::array<std::string, kStatisticsRows> out;
-    if (xs.empty())
+    if (m_xs.empty())
         return out;
-    const Summary sx = Summarise(xs);
+    const Summary sx = Summarise(m_xs);
     const double xs6[6] = {sx.min, sx.max, sx.max - sx.min, sx.mean, sx.stddev, sx.sum};
-    if (pairColumn) {
-        const Summary sy = Summarise(ys);
+    if (m_pairs) {
+        const Summary sy = Summarise(m_ys);
         const double ys6[6] = {sy.min, sy.max, sy.max - sy.min, sy.mean, sy.stddev, sy.sum};
         for (int r = 0; r < 6; ++r)
             out[static_cast<size_t>(r)] = Format("[%.*f,%.*f]", n, xs6[r], n, ys6[r]);
@@ -113,8 +119,16 @@ std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vect
         for (int r = 0; r < 6; ++r)
             out[static_cast<size_t>(r)] = Format("%.*f", n, xs6[r]);
     }
-    out[6] = std::to_string(xs.size());
+    out[6] = std::to_string(m_xs.size());
     return out;
+}
+
+std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vector<std::string>& cells, int decimals)
+{
+    ColumnStatistics column;
+    for (const std::string& cell : cells)
+        column.Add(ParseReportCell(cell));
+    return column.Cells(decimals);
 }
 
 CReportListCtrl* CreateStatisticsTable(QWidget* parent)
@@ -151,15 +165,23 @@ void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, i
     for (int r = 0; r < kStatisticsRows; ++r)
         target.SetItemText(r, titleColumn, ReportString(kTitles[r]));
 
-    const int rows = source.GetItemCount();
-    std::vector<std::string> cells(static_cast<size_t>(rows));
+    // Every column at once, in one walk down the rows.
+    std::vector<ColumnStatistics> columns(static_cast<size_t>(source.GetColumnCount()));
+    if (const auto* measurements = dynamic_cast<const CMeasureReportCtrl*>(&source)) {
+        for (int r = 0; r < measurements->GetItemCount(); ++r)
+            for (const MeasureCellValue& cell : measurements->RowValues(r))
+                if (cell.column < columns.size())
+                    columns[cell.column].Add(cell.value);
+    } else {
+        for (int r = 0; r < source.GetItemCount(); ++r)
+            for (size_t c = 1; c < columns.size(); ++c)
+                columns[c].Add(ParseReportCell(source.GetItemText(r, static_cast<int>(c))));
+    }
     for (int p = 0; p < static_cast<int>(order.size()); ++p) {
         const int index = order[static_cast<size_t>(p)];
-        if (index == 0)
+        if (index <= 0 || static_cast<size_t>(index) >= columns.size())
             continue;
-        for (int r = 0; r < rows; ++r)
-            cells[static_cast<size_t>(r)] = source.GetItemText(r, index);
-        const auto stats = ComputeColumnStatistics(cells, decimals);
+        const auto stats = columns[static_cast<size_t>(index)].Cells(decimals);
         for (int r = 0; r < kStatisticsRows; ++r)
             if (!stats[static_cast<size_t>(r)].empty())
                 target.SetItemText(r, p, stats[static_cast<size_t>(r)]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,38 @@ bool ParseReportPair(const std::string& cell, double& x, double& y);
 // Reads a cell as one number (C locale, a trailing unit allowed); false for an empty cell or one without a number.
 bool ParseReportValue(const std::string& cell, double& value);
 
-// The seven cells of one column ("%.Nf", a pair column "[%.Nf,%.Nf]", the count "%d"); all empty without values.
+// One cell as the statistics read it: no number, one value, or a pair (a cell with a comma is a pair or nothing).
+struct ReportCellValue
+{
+    enum Kind : uint8_t { kNone, kValue, kPair };
+    Kind kind = kNone;
+    double x = 0.0;
+    double y = 0.0;
+};
+ReportCellValue ParseReportCell(const std::string& cell);
+
+// One column's statistics, its cells given in row order. A column holding one pair is a pair column: X over every
+// value, Y over the pairs' Y values.
+class ColumnStatistics
+{
+public:
+    void Add(const ReportCellValue& cell);
+    // The seven cells ("%.Nf", a pair column "[%.Nf,%.Nf]", the count "%d"); all empty without values.
+    std::array<std::string, kStatisticsRows> Cells(int decimals);
+
+private:
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
+    bool m_pairs = false;
+};
+
+// The seven cells of one column of texts, as ColumnStatistics gives them.
 std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vector<std::string>& cells, int decimals);
 
 // The statistics table: a report list with grid lines and full-row select, control id 100.
 CReportListCtrl* CreateStatisticsTable(QWidget* parent);
 // Rebuilds target from source: source's columns in display order, the seven titled rows, each column's statistics
-// under its title. The source's first column (its index 0, the name column) gets none.
+// under its title. The source's first column (its index 0, the name column) gets none. The measurement list gives
+// its rows' values as it keeps them (formatting only rows it has not read since they changed); any other list is
+// read cell by cell.
 void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, int decimals);

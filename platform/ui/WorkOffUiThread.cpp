@@ -8,6 +8,37 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
+
+namespace {
+
+int g_waiting = 0;
+std::vector<std::function<void()>> g_putOff;
+
+// Once the last wait is over: each task runs from the event loop, after the caller's step has finished.
+void RunPutOffLater()
+{
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(g_putOff);
+    for (std::function<void()>& task : tasks)
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(task));
+}
+
+}  // namespace
+
+bool UiThreadIsWaitingForWork()
+{
+    return g_waiting > 0;
+}
+
+void RunWhenUiThreadIsFree(std::function<void()> task)
+{
+    if (g_waiting == 0) {
+        task();
+        return;
+    }
+    g_putOff.push_back(std::move(task));
+}
 
 void RunOffUiThread(const std::function<void()>& work, const std::string& label, int progressAfterMs)
 {
@@ -34,6 +65,9 @@ void RunOffUiThread(const std::function<void()>& work, const std::string& label,
         // Queued: delivered inside the loop even when the work ends before the loop starts.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    ++g_waiting;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    if (--g_waiting == 0 && !g_putOff.empty())
+        RunPutOffLater();
 }

@@ -15,6 +15,7 @@
 #include "qvcodec/CQvImageCodec.h"
 #include "qvimage/QvImageDib.h"
 #include "testing/MessageBoxRecorder.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -29,11 +30,15 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <stdlib.h>
 
@@ -228,6 +233,38 @@ TEST_F(DocumentRegistryTest, OpeningAPngMakesOneDocumentWithItsPixelsAndOpeningI
     EXPECT_EQ(FindDocument(path), doc);
     // Paths are compared exactly.
     EXPECT_EQ(FindDocument(files.filePath("SAMPLE.png").toStdString()), nullptr);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+}
+
+// Opens asked for while a picture is being read (a hand-over served by the waiting UI thread) wait for that read:
+// no document appears in the middle of it, and the same file asked for twice opens once.
+TEST_F(DocumentRegistryTest, OpensAskedForDuringAReadWaitForIt)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    const std::string path = WritePng("handed.png", picture);
+    std::atomic<bool> asked{false};
+    CVistrelDoc* during = reinterpret_cast<CVistrelDoc*>(1);
+    QTimer::singleShot(0, [&] {
+        during = registry->OpenDocumentFile(path);
+        registry->OpenDocumentFile(path);
+        asked = true;
+    });
+    RunOffUiThread(
+        [&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!asked && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        "Opening", 0);
+    EXPECT_EQ(during, nullptr);
+    EXPECT_TRUE(registry->Documents().empty()) << "nothing opened in the middle of the read";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (registry->Documents().empty() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(registry->Documents().size(), 1u);
+    EXPECT_EQ(registry->Documents().front()->GetPathName(), path);
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
 }
 

@@ -2,6 +2,7 @@
 // step with the overlay, and deleting results (ASan watches that no deleted object is touched).
 #include "report/CMeasureReportCtrl.h"
 
+#include "report/ReportStatistics.h"
 #include "report/ReportStrings.h"
 
 #include "gobjects/CQvGObjectContainer.h"
@@ -107,7 +108,58 @@ void ExpectRowsOfRefill(const CMeasureReportCtrl& list, CQvGObjectContainer& con
     }
 }
 
+// The statistics the list gives are those of a plain list holding the texts a refill would show.
+void ExpectStatisticsOfRefill(const CMeasureReportCtrl& list, CQvGObjectContainer& container, const char* when)
+{
+    CReportListCtrl shown;
+    shown.ApplyHeaderInfo(list.GetHeaderInfo());
+    const std::vector<MeasureReportRow> rows = BuildMeasureRows(container, list.GetHeaderInfo());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int row = shown.InsertItem(static_cast<int>(r), rows[r].cells[0]);
+        for (size_t c = 1; c < rows[r].cells.size(); ++c)
+            shown.SetItemText(row, static_cast<int>(c), rows[r].cells[c]);
+    }
+    CReportListCtrl got;
+    CReportListCtrl want;
+    ComputeStatistics(list, got, 3);
+    ComputeStatistics(shown, want, 3);
+    ASSERT_EQ(got.GetColumnCount(), want.GetColumnCount()) << when;
+    ASSERT_EQ(got.GetItemCount(), kStatisticsRows) << when;
+    EXPECT_EQ(got.GetItemText(6, 1), std::to_string(rows.size())) << when << ": every length counted";
+    for (int r = 0; r < kStatisticsRows; ++r)
+        for (int c = 0; c < got.GetColumnCount(); ++c)
+            EXPECT_EQ(got.GetItemText(r, c), want.GetItemText(r, c)) << when << ": row " << r << " column " << c;
+}
+
 }  // namespace
+
+TEST(MeasureReport, StatisticsAfterEachChangeAreThoseOfTheRowsShown)
+{
+    Overlay o;
+    std::vector<CQvGObject*> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(o.Make(SHAPE_LINE, {{0, 3 * i}, {10 + 7 * i, 5 * i}}, "L" + std::to_string(i)));
+    CQvGObject* perp = o.Perpendicular("P", 3);
+    o.Make(SHAPE_CIRCLE, {{200, 200}, {240, 250}}, "C");
+    CMeasureReportCtrl list;
+    list.DefaultHeaderSetting();
+    GObjectChangeSubscription follow(o.container, [&list](const GObjectChanges& c) { list.ApplyChanges(c); });
+    list.SetViewData(&o.container);
+    ExpectStatisticsOfRefill(list, o.container, "after the refill");
+    EXPECT_EQ(list.item(5, 0), nullptr) << "statistics read values, not cells";
+
+    lines[3]->MoveHandle(1, CSize(17, 9));
+    o.container.NoteObjectEdited(lines[3]);
+    ExpectStatisticsOfRefill(list, o.container, "after a line was stretched");
+
+    o.container.DeleteObject(lines[7]);
+    o.Make(SHAPE_LINE, {{5, 5}, {95, 5}}, "added");
+    ExpectStatisticsOfRefill(list, o.container, "after a delete and an add");
+
+    ASSERT_EQ(perp->DeleteSubPerpen(1), 0);
+    o.container.NoteObjectEdited(perp);
+    ExpectStatisticsOfRefill(list, o.container, "after a foot went");
+}
 
 TEST(MeasureReport, RowsAreFormattedWhenShownOrReadAndFollowChangesEitherWay)
 {

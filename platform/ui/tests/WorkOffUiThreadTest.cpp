@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,4 +73,37 @@ TEST(WorkOffUiThread, QuickWorkShowsNoProgressAndOffTheUiThreadRunsInPlace)
     });
     other.join();
     EXPECT_NE(ranOn, caller);
+}
+
+// What must not run in the middle of the caller's step (a hand-over's open, a termination request, both served by
+// the UI thread while it waits) is put off until the work is done and the caller's step is over, in order.
+TEST(WorkOffUiThread, TasksPutOffWhileWaitingRunAfterTheCallersStep)
+{
+    std::vector<std::string> ran;
+    RunWhenUiThreadIsFree([&] { ran.push_back("at once"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"at once"}) << "nothing waits: the task runs in place";
+    ran.clear();
+
+    std::atomic<bool> putOff{false};
+    bool waitingSeen = false;
+    QTimer::singleShot(0, [&] {
+        waitingSeen = UiThreadIsWaitingForWork();
+        RunWhenUiThreadIsFree([&] { ran.push_back("open"); });
+        RunWhenUiThreadIsFree([&] { ran.push_back("quit"); });
+        putOff = true;
+    });
+    RunOffUiThread(
+        [&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!putOff && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        "Opening b.png", 0);
+    EXPECT_TRUE(waitingSeen);
+    EXPECT_FALSE(UiThreadIsWaitingForWork());
+    ran.push_back("caller's step ends");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ran.size() < 3 && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, (std::vector<std::string>{"caller's step ends", "open", "quit"}));
 }
