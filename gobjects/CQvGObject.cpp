@@ -467,9 +467,14 @@ std::string CQvGObject::GetDataString(tagCAL_DATA& data, int subItem)
     const int decimals = std::clamp(m_container ? m_container->GetDecimalPointRange() : 3, 0, kMaxDecimals);
     if (data.kind == CAL_POSITION_START || data.kind == CAL_POSITION_CENTER || data.kind == CAL_POSITION_END) {
         const double factor = GetUnitsPerPixel();
-        return Format("(%.*f,%.*f)", decimals, factor * data.value1, decimals, factor * data.value2);
+        std::string text = "(";
+        AppendFixed(text, factor * data.value1, decimals);
+        text += ',';
+        AppendFixed(text, factor * data.value2, decimals);
+        text += ')';
+        return text;
     }
-    return Format("%.*f", decimals, data.value1);
+    return FormatFixed(data.value1, decimals);
 }
 
 std::string CQvGObject::GetDefaultDataString()

@@ -3,7 +3,6 @@
 #include "report/CMeasureReportCtrl.h"
 #include "report/ReportStrings.h"
 
-#include "gobjects/geometry/GeoStatistics.h"
 #include "qvplglib/CReportListCtrl.h"
 #include "reportlib/ReportExcel.h"
 #include "strings/Format.h"
@@ -33,26 +32,6 @@ bool WholeNumber(std::string_view text, double& value)
 {
     text = Trim(text);
     return !text.empty() && ReadReportNumber(text, value) == text.size();
-}
-
-struct Summary
-{
-    double min, max, mean, stddev, sum;
-};
-
-Summary Summarise(std::vector<double>& values)
-{
-    const int n = static_cast<int>(values.size());
-    Summary s{};
-    s.mean = GetMean(values.data(), n);
-    s.stddev = GetStdDev(values.data(), n);
-    s.sum = GetSum(values.data(), n);
-    // One pass: the library's GetMin/GetMax sort the column quadratically, which a column of 10,000 results
-    // cannot afford. The values are finite (the parsers refuse the rest), so the order is total.
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    s.min = *low;
-    s.max = *high;
-    return s;
 }
 
 }  // namespace
@@ -91,43 +70,83 @@ ReportCellValue ParseReportCell(const std::string& cell)
     return value;
 }
 
+void ColumnStatistics::Sums::First(double v)
+{
+    // The values are finite (the parsers refuse the rest), so the order is total.
+    min = count == 0 ? v : std::min(min, v);
+    max = count == 0 ? v : std::max(max, v);
+    sum += v;
+    ++count;
+}
+
 void ColumnStatistics::Add(const ReportCellValue& cell)
 {
     if (cell.kind == ReportCellValue::kNone)
         return;
-    m_xs.push_back(cell.x);
-    if (cell.kind == ReportCellValue::kPair) {
-        m_ys.push_back(cell.y);
+    const bool pair = cell.kind == ReportCellValue::kPair;
+    if (m_second) {
+        m_x.Second(cell.x);
+        if (pair)
+            m_y.Second(cell.y);
+        return;
+    }
+    m_x.First(cell.x);
+    if (pair) {
+        m_y.First(cell.y);
         m_pairs = true;
     }
 }
 
-std::array<std::string, kStatisticsRows> ColumnStatistics::Cells(int decimals)
+void ColumnStatistics::StartSecondWalk()
+{
+    // The mean and the standard deviation of the overlay library (GetMean, GetStdDev): the same sums in the same
+    // order, so the same bits.
+    for (Sums* sums : {&m_x, &m_y})
+        sums->mean = sums->count > 0 ? sums->sum / static_cast<double>(static_cast<int>(sums->count)) : 0.0;
+    m_second = true;
+}
+
+std::array<std::string, kStatisticsRows> ColumnStatistics::Cells(int decimals) const
 {
     const int n = ClampReportDecimals(decimals);
     std::array<std::string, kStatisticsRows> out;
-    if (m_xs.empty())
+    if (m_x.count == 0)
         return out;
-    const Summary sx = Summarise(m_xs);
-    const double xs6[6] = {sx.min, sx.max, sx.max - sx.min, sx.mean, sx.stddev, sx.sum};
+    const auto six = [](const Sums& s) {
+        const double stddev = s.count > 0 ? std::sqrt(s.squares / static_cast<int>(s.count)) : 0.0;
+        return std::array<double, 6>{s.min, s.max, s.max - s.min, s.mean, stddev, s.sum};
+    };
+    const std::array<double, 6> xs6 = six(m_x);
     if (m_pairs) {
-        const Summary sy = Summarise(m_ys);
-        const double ys6[6] = {sy.min, sy.max, sy.max - sy.min, sy.mean, sy.stddev, sy.sum};
-        for (int r = 0; r < 6; ++r)
-            out[static_cast<size_t>(r)] = Format("[%.*f,%.*f]", n, xs6[r], n, ys6[r]);
+        const std::array<double, 6> ys6 = six(m_y);
+        for (size_t r = 0; r < 6; ++r) {
+            std::string& cell = out[r];
+            cell = "[";
+            AppendFixed(cell, xs6[r], n);
+            cell += ',';
+            AppendFixed(cell, ys6[r], n);
+            cell += ']';
+        }
     } else {
-        for (int r = 0; r < 6; ++r)
-            out[static_cast<size_t>(r)] = Format("%.*f", n, xs6[r]);
+        for (size_t r = 0; r < 6; ++r)
+            out[r] = FormatFixed(xs6[r], n);
     }
-    out[6] = std::to_string(m_xs.size());
+    out[6] = std::to_string(m_x.count);
     return out;
 }
 
 std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vector<std::string>& cells, int decimals)
 {
-    ColumnStatistics column;
+    std::vector<ReportCellValue> values;
+    values.reserve(cells.size());
     for (const std::string& cell : cells)
-        column.Add(ParseReportCell(cell));
+        values.push_back(ParseReportCell(cell));
+    ColumnStatistics column;
+    for (const ReportCellValue& value : values)
+        column.Add(value);
+    column.StartSecondWalk();
+    for (const ReportCellValue& value : values)
+        column.Add(value);
     return column.Cells(decimals);
 }
 
@@ -165,17 +184,31 @@ void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, i
     for (int r = 0; r < kStatisticsRows; ++r)
         target.SetItemText(r, titleColumn, ReportString(kTitles[r]));
 
-    // Every column at once, in one walk down the rows.
+    // Every column at once, in two walks down the rows.
     std::vector<ColumnStatistics> columns(static_cast<size_t>(source.GetColumnCount()));
     if (const auto* measurements = dynamic_cast<const CMeasureReportCtrl*>(&source)) {
-        for (int r = 0; r < measurements->GetItemCount(); ++r)
-            for (const MeasureCellValue& cell : measurements->RowValues(r))
-                if (cell.column < columns.size())
-                    columns[cell.column].Add(cell.value);
+        for (int walk = 0; walk < 2; ++walk) {
+            for (int r = 0; r < measurements->GetItemCount(); ++r)
+                for (const MeasureCellValue& cell : measurements->RowValues(r))
+                    if (cell.column < columns.size())
+                        columns[cell.column].Add(cell.value);
+            if (walk == 0)
+                for (ColumnStatistics& column : columns)
+                    column.StartSecondWalk();
+        }
     } else {
-        for (int r = 0; r < source.GetItemCount(); ++r)
-            for (size_t c = 1; c < columns.size(); ++c)
-                columns[c].Add(ParseReportCell(source.GetItemText(r, static_cast<int>(c))));
+        // Any other list's cells are read once.
+        std::vector<ReportCellValue> cells;
+        for (size_t c = 1; c < columns.size(); ++c) {
+            cells.clear();
+            for (int r = 0; r < source.GetItemCount(); ++r)
+                cells.push_back(ParseReportCell(source.GetItemText(r, static_cast<int>(c))));
+            for (const ReportCellValue& cell : cells)
+                columns[c].Add(cell);
+            columns[c].StartSecondWalk();
+            for (const ReportCellValue& cell : cells)
+                columns[c].Add(cell);
+        }
     }
     for (int p = 0; p < static_cast<int>(order.size()); ++p) {
         const int index = order[static_cast<size_t>(p)];

@@ -35,19 +35,34 @@ struct ReportCellValue
 };
 ReportCellValue ParseReportCell(const std::string& cell);
 
-// One column's statistics, its cells given in row order. A column holding one pair is a pair column: X over every
+// One column's statistics from two walks down its cells in row order: the first gives the count, the extremes and
+// the sum, the second (after StartSecondWalk, the same cells again) the squares about the mean. Nothing is kept per
+// cell, so a column of 100,000 values costs no memory. A column holding one pair is a pair column: X over every
 // value, Y over the pairs' Y values.
 class ColumnStatistics
 {
 public:
     void Add(const ReportCellValue& cell);
+    void StartSecondWalk();
     // The seven cells ("%.Nf", a pair column "[%.Nf,%.Nf]", the count "%d"); all empty without values.
-    std::array<std::string, kStatisticsRows> Cells(int decimals);
+    std::array<std::string, kStatisticsRows> Cells(int decimals) const;
 
 private:
-    std::vector<double> m_xs;
-    std::vector<double> m_ys;
+    struct Sums
+    {
+        size_t count = 0;
+        double sum = 0.0;
+        double min = 0.0;
+        double max = 0.0;
+        double mean = 0.0;
+        double squares = 0.0;
+        void First(double v);
+        void Second(double v) { squares += (v - mean) * (v - mean); }
+    };
+    Sums m_x;
+    Sums m_y;
     bool m_pairs = false;
+    bool m_second = false;
 };
 
 // The seven cells of one column of texts, as ColumnStatistics gives them.

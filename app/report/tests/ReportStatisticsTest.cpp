@@ -4,12 +4,16 @@
 
 #include "report/ReportStrings.h"
 
+#include "gobjects/geometry/GeoStatistics.h"
 #include "qvplglib/CReportListCtrl.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,34 @@ TEST(ReportStatistics, ColumnCells)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeColumnStatistics(c.cells, c.decimals), c.want) << c.what;
+}
+
+// Mean, deviation and sum are those of the overlay library's functions to the last bit (printed with 10 decimals
+// and as many as the values hold), over a long column of values of mixed sizes.
+TEST(ReportStatistics, SameSumsAsTheOverlayLibrary)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> value(-5000.0, 5000.0);
+    std::vector<std::string> cells;
+    std::vector<double> values;
+    for (int i = 0; i < 5000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", value(random) / (1 + i % 7));
+        cells.push_back(text);
+        values.push_back(std::stod(text));
+    }
+    const int n = static_cast<int>(values.size());
+    const auto printed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10f", v);
+        return std::string(text);
+    };
+    const Cells got = ComputeColumnStatistics(cells, 10);
+    EXPECT_EQ(got[0], printed(*std::min_element(values.begin(), values.end())));
+    EXPECT_EQ(got[3], printed(GetMean(values.data(), n)));
+    EXPECT_EQ(got[4], printed(GetStdDev(values.data(), n)));
+    EXPECT_EQ(got[5], printed(GetSum(values.data(), n)));
+    EXPECT_EQ(got[6], "5000");
 }
 
 TEST(ReportStatistics, PairParserIsTolerantButNotCareless)

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
 
 TEST(Format, TwoStageFormatsOfValueStrings)
 {
@@ -27,6 +33,41 @@ TEST(Format, LongTextsAreNotCut)
 {
     const std::string long_text(5000, 'x');
     EXPECT_EQ(Format("<%s>", long_text.c_str()).size(), 5002u);
+}
+
+// The fixed formatter gives printf's own text for every kind of value: halfway cases, signs of zero, the ends of
+// the range, non-numbers, and many random values of every magnitude, at every decimals the program uses. Also
+// under a comma decimal locale.
+TEST(Format, FixedTextsAreThoseOfPrintf)
+{
+    std::vector<double> values = {0.0,     -0.0,    0.5,     1.5,    2.5,    0.125,  0.375,  -0.125, 1e-300,
+                                  -1e-300, 4.9e-324, 1e300,  -1e300, DBL_MAX, -DBL_MAX, 123456789.987654321,
+                                  0.0005,  0.00049999999999999999, 2.675,  -2.675, 1e15 + 0.3,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    for (const char* locale : {"de_DE.UTF-8", "C"}) {
+        std::setlocale(LC_NUMERIC, locale);
+        for (double value : values)
+            for (int decimals = 0; decimals <= 10; ++decimals) {
+                char printed[512];
+                std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+                if (std::string(locale) == "C") {
+                    ASSERT_EQ(FormatFixed(value, decimals), printed) << decimals;
+                } else {
+                    ASSERT_EQ(FormatFixed(value, decimals), Format("%.*f", decimals, value)) << decimals;
+                }
+            }
+    }
+    std::string appended = "x=";
+    AppendFixed(appended, 2.5, 2);
+    EXPECT_EQ(appended, "x=2.50");
+    EXPECT_EQ(FormatFixed(DBL_MAX, 10).size(), 309u + 11u) << "the widest text is not cut";
 }
 
 TEST(ParseDouble, ReadsTheLeadingNumberLikeAtof)
