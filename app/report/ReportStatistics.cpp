@@ -72,9 +72,12 @@ ReportCellValue ParseReportCell(const std::string& cell)
 
 void ColumnStatistics::Sums::First(double v)
 {
-    // The values are finite (the parsers refuse the rest), so the order is total.
-    min = count == 0 ? v : std::min(min, v);
-    max = count == 0 ? v : std::max(max, v);
+    // The values are finite (the parsers refuse the rest), so the order is total. Of equal values (0 and -0) the
+    // first smallest and the last largest, as std::minmax_element picks them.
+    if (count == 0 || v < min)
+        min = v;
+    if (count == 0 || !(v < max))
+        max = v;
     sum += v;
     ++count;
 }

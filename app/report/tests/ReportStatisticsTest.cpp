@@ -48,6 +48,8 @@ TEST(ReportStatistics, ColumnCells)
         // Y statistics over the Y values that exist, the count over every value.
         {"singles and pairs mixed", {"[1,2]", "5"}, 0, {"[1,2]", "[5,2]", "[4,0]", "[3,2]", "[2,0]", "[6,2]", "2"}},
         {"negative decimals clamp to 0", {"2.6"}, -1, {"3", "3", "0", "3", "0", "3", "1"}},
+        // Of equal extremes the first smallest and the last largest.
+        {"signed zeros", {"0.000", "-0.000"}, 1, {"0.0", "-0.0", "-0.0", "0.0", "0.0", "0.0", "2"}},
         {"decimals above 10 clamp to 10",
          {"1"},
          99,
