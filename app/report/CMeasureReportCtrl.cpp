@@ -161,6 +161,7 @@ void CMeasureReportCtrl::DefaultHeaderSetting()
 void CMeasureReportCtrl::FillData()
 {
     SetWindowText(kWindowText);
+    ++m_followed;
     // The list's own changes must not flow back into the overlay's selection.
     ++m_selecting;
     m_firstRow.clear();
@@ -329,6 +330,7 @@ void CMeasureReportCtrl::ApplyChanges(const GObjectChanges& changes)
         changes.added.size() + changes.changed.size() + changes.revalued.size() + changes.removed.size();
     if (named == 0)
         return;
+    ++m_followed;
     if (named > kRowByRowLimit && named * 8 > static_cast<size_t>(GetItemCount())) {
         RefillKeepingSelection();
         return;
@@ -505,6 +507,7 @@ void CMeasureReportCtrl::DeleteSelectedResults()
 {
     if (!m_container)
         return;
+    const int followed = m_followed;
     for (int r : GetSelectedRows()) {
         auto* obj = reinterpret_cast<CQvGObject*>(GetItemData(r));
         if (!obj || !InContainer(obj))
@@ -523,7 +526,15 @@ void CMeasureReportCtrl::DeleteSelectedResults()
         // Either deletion may have freed objects of later rows: the walk ends here.
         break;
     }
-    FillData();
+    if (m_followed == followed) {
+        FillData();
+        return;
+    }
+    // The rows follow the overlay already (a refill of 100,000 rows would cost more than the deletion); what the
+    // refill would have done besides is to leave no row selected, without telling the overlay.
+    ++m_selecting;
+    clearSelection();
+    --m_selecting;
 }
 
 void CMeasureReportCtrl::keyPressEvent(QKeyEvent* event)

@@ -94,7 +94,8 @@ public:
     // The numbers in row r's cells (the name column left out), as the statistics read the row's texts. Kept until
     // the row changes: statistics taken after each change format only the rows that changed.
     const std::vector<MeasureCellValue>& RowValues(int row) const;
-    // Deletes what the selected rows report, then refills.
+    // Deletes what the selected rows report, then refills (unless the overlay's notice has redone the rows already;
+    // either way no row stays selected).
     void DeleteSelectedResults();
 
 protected:
@@ -124,6 +125,8 @@ private:
     CQvGObjectContainer* m_container = nullptr;
     CVistrelView* m_view = nullptr;
     int m_selecting = 0;
+    // Counts refills and notices followed: a deletion whose notice came back at once needs no refill.
+    int m_followed = 0;
     // As of the last refill or change; compared, never followed. Open addressing: a refill of 100,000 objects
     // makes no allocation per entry.
     QHash<const CQvGObject*, int> m_firstRow;

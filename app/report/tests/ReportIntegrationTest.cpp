@@ -474,16 +474,23 @@ TEST_F(ReportIntegrationTest, EveryOverlayEditReachesTheRowsAndTheModifiedFlag)
 
 TEST_F(ReportIntegrationTest, AFootDeletedFromTheListLeavesThePerpendicularsOtherFeet)
 {
+    MeasureLine(20, 135, 120, 140);
     ASSERT_TRUE(doc->AddObjectOfType(SHAPE_PERPENDICULAR));
     for (const QPoint at : {QPoint(20, 60), QPoint(180, 60), QPoint(40, 20), QPoint(90, 100), QPoint(150, 30)})
         Click(at.x(), at.y());
     Click(150, 30, Qt::RightButton);
-    ASSERT_EQ(list->rowCount(), 3) << "a row per foot";
+    ASSERT_EQ(list->rowCount(), 4) << "the line's row and a row per foot";
     doc->SetModifiedFlag(false);
     list->clearSelection();
-    list->selectRow(1);
+    list->selectRow(2);
+    // The rows follow the overlay's notice: the line's row keeps the cells it was read with (a refill would drop
+    // them until the row is painted again), and no row stays selected.
+    ASSERT_FALSE(list->GetItemText(0, 0).empty());
+    const QTableWidgetItem* first = list->item(0, 0);
     ASSERT_TRUE(frame->Router().Execute(ID_RESULT_REMOVE_SELECTED));
-    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->rowCount(), 3);
     EXPECT_TRUE(ListMatchesOverlay(*list, doc->GetGObjectContainer()));
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(list->item(0, 0), first);
+    EXPECT_EQ(list->GetSelectedCount(), 0);
 }
