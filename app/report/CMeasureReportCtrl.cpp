@@ -507,7 +507,7 @@ void CMeasureReportCtrl::DeleteSelectedResults()
 {
     if (!m_container)
         return;
-    const int followed = m_followed;
+    const unsigned followed = m_followed;
     for (int r : GetSelectedRows()) {
         auto* obj = reinterpret_cast<CQvGObject*>(GetItemData(r));
         if (!obj || !InContainer(obj))

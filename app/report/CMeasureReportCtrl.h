@@ -126,7 +126,7 @@ private:
     CVistrelView* m_view = nullptr;
     int m_selecting = 0;
     // Counts refills and notices followed: a deletion whose notice came back at once needs no refill.
-    int m_followed = 0;
+    unsigned m_followed = 0;
     // As of the last refill or change; compared, never followed. Open addressing: a refill of 100,000 objects
     // makes no allocation per entry.
     QHash<const CQvGObject*, int> m_firstRow;
