@@ -223,12 +223,10 @@ void CMeasureReportCtrl::MakeRow(int r)
     model()->blockSignals(blocked);
 }
 
-const std::vector<MeasureCellValue>& CMeasureReportCtrl::RowValues(int row) const
+const std::vector<MeasureCellValue>& CMeasureReportCtrl::FindRowValues(int row) const
 {
     const size_t r = static_cast<size_t>(row);
     std::vector<MeasureCellValue>& values = m_values[r];
-    if (m_made[r] & kValuesKnown)
-        return values;
     m_made[r] |= kValuesKnown;
     values.clear();
     std::vector<std::string> cells;

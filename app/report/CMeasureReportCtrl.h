@@ -93,7 +93,11 @@ public:
     int FindObjectRow(const CQvGObject* object) const;
     // The numbers in row r's cells (the name column left out), as the statistics read the row's texts. Kept until
     // the row changes: statistics taken after each change format only the rows that changed.
-    const std::vector<MeasureCellValue>& RowValues(int row) const;
+    const std::vector<MeasureCellValue>& RowValues(int row) const
+    {
+        const size_t r = static_cast<size_t>(row);
+        return (m_made[r] & kValuesKnown) ? m_values[r] : FindRowValues(row);
+    }
     // Deletes what the selected rows report, then refills (unless the overlay's notice has redone the rows already;
     // either way no row stays selected).
     void DeleteSelectedResults();
@@ -104,6 +108,8 @@ protected:
     bool RowData(int row, quintptr& data) const override;
 
 private:
+    // RowValues for a row whose values are not known yet.
+    const std::vector<MeasureCellValue>& FindRowValues(int row) const;
     // Formats row r (which exists) and puts its cells into the table, without a change notice each.
     void MakeRow(int r);
     // Puts the row's cells into list row r (which exists), touching only cells whose text differs.

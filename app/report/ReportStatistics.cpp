@@ -70,36 +70,6 @@ ReportCellValue ParseReportCell(const std::string& cell)
     return value;
 }
 
-void ColumnStatistics::Sums::First(double v)
-{
-    // The values are finite (the parsers refuse the rest), so the order is total. Of equal values (0 and -0) the
-    // first smallest and the last largest, as std::minmax_element picks them.
-    if (count == 0 || v < min)
-        min = v;
-    if (count == 0 || !(v < max))
-        max = v;
-    sum += v;
-    ++count;
-}
-
-void ColumnStatistics::Add(const ReportCellValue& cell)
-{
-    if (cell.kind == ReportCellValue::kNone)
-        return;
-    const bool pair = cell.kind == ReportCellValue::kPair;
-    if (m_second) {
-        m_x.Second(cell.x);
-        if (pair)
-            m_y.Second(cell.y);
-        return;
-    }
-    m_x.First(cell.x);
-    if (pair) {
-        m_y.First(cell.y);
-        m_pairs = true;
-    }
-}
-
 void ColumnStatistics::StartSecondWalk()
 {
     // The mean and the standard deviation of the overlay library (GetMean, GetStdDev): the same sums in the same
@@ -123,12 +93,12 @@ std::array<std::string, kStatisticsRows> ColumnStatistics::Cells(int decimals) c
     if (m_pairs) {
         const std::array<double, 6> ys6 = six(m_y);
         for (size_t r = 0; r < 6; ++r) {
-            std::string& cell = out[r];
-            cell = "[";
+            std::string cell(1, '[');
             AppendFixed(cell, xs6[r], n);
             cell += ',';
             AppendFixed(cell, ys6[r], n);
             cell += ']';
+            out[r] = std::move(cell);
         }
     } else {
         for (size_t r = 0; r < 6; ++r)
@@ -190,8 +160,9 @@ void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, i
     // Every column at once, in two walks down the rows.
     std::vector<ColumnStatistics> columns(static_cast<size_t>(source.GetColumnCount()));
     if (const auto* measurements = dynamic_cast<const CMeasureReportCtrl*>(&source)) {
+        const int rows = measurements->GetItemCount();
         for (int walk = 0; walk < 2; ++walk) {
-            for (int r = 0; r < measurements->GetItemCount(); ++r)
+            for (int r = 0; r < rows; ++r)
                 for (const MeasureCellValue& cell : measurements->RowValues(r))
                     if (cell.column < columns.size())
                         columns[cell.column].Add(cell.value);

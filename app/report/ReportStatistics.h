@@ -42,7 +42,24 @@ ReportCellValue ParseReportCell(const std::string& cell);
 class ColumnStatistics
 {
 public:
-    void Add(const ReportCellValue& cell);
+    // Inline: the statistics after each change of a report of 100,000 rows add every value twice.
+    void Add(const ReportCellValue& cell)
+    {
+        if (cell.kind == ReportCellValue::kNone)
+            return;
+        const bool pair = cell.kind == ReportCellValue::kPair;
+        if (m_second) {
+            m_x.Second(cell.x);
+            if (pair)
+                m_y.Second(cell.y);
+            return;
+        }
+        m_x.First(cell.x);
+        if (pair) {
+            m_y.First(cell.y);
+            m_pairs = true;
+        }
+    }
     void StartSecondWalk();
     // The seven cells ("%.Nf", a pair column "[%.Nf,%.Nf]", the count "%d"); all empty without values.
     std::array<std::string, kStatisticsRows> Cells(int decimals) const;
@@ -56,7 +73,17 @@ private:
         double max = 0.0;
         double mean = 0.0;
         double squares = 0.0;
-        void First(double v);
+        void First(double v)
+        {
+            // The values are finite (the parsers refuse the rest), so the order is total. Of equal values (0 and
+            // -0) the first smallest and the last largest, as std::minmax_element picks them.
+            if (count == 0 || v < min)
+                min = v;
+            if (count == 0 || !(v < max))
+                max = v;
+            sum += v;
+            ++count;
+        }
         void Second(double v) { squares += (v - mean) * (v - mean); }
     };
     Sums m_x;
