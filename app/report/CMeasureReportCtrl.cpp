@@ -223,7 +223,7 @@ void CMeasureReportCtrl::MakeRow(int r)
     model()->blockSignals(blocked);
 }
 
-const std::vector<MeasureCellValue>& CMeasureReportCtrl::FindRowValues(int row) const
+const std::vector<MeasureCellValue>& CMeasureReportCtrl::MakeRowValues(int row) const
 {
     const size_t r = static_cast<size_t>(row);
     std::vector<MeasureCellValue>& values = m_values[r];

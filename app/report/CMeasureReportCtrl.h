@@ -96,7 +96,7 @@ public:
     const std::vector<MeasureCellValue>& RowValues(int row) const
     {
         const size_t r = static_cast<size_t>(row);
-        return (m_made[r] & kValuesKnown) ? m_values[r] : FindRowValues(row);
+        return (m_made[r] & kValuesKnown) ? m_values[r] : MakeRowValues(row);
     }
     // Deletes what the selected rows report, then refills (unless the overlay's notice has redone the rows already;
     // either way no row stays selected).
@@ -109,7 +109,7 @@ protected:
 
 private:
     // RowValues for a row whose values are not known yet.
-    const std::vector<MeasureCellValue>& FindRowValues(int row) const;
+    const std::vector<MeasureCellValue>& MakeRowValues(int row) const;
     // Formats row r (which exists) and puts its cells into the table, without a change notice each.
     void MakeRow(int r);
     // Puts the row's cells into list row r (which exists), touching only cells whose text differs.

@@ -1,8 +1,8 @@
 // Long work (decoding a large picture) run on a thread of its own while the UI thread keeps painting and serving its
-// timers and messages, as a modal wait does: user input waits until the work is done. What must not run in the middle
-// of the caller's own step (opening another document, ending the program) is put off with RunWhenUiThreadIsFree. When the work takes longer
-// than a moment a progress window (busy, without a cancel button) names it, so the user sees the program working.
-// UI thread only.
+// timers and messages, as a modal wait does: user input waits until the work is done. What must not run in the
+// middle of the caller's own step (opening another document, ending the program) is put off with
+// RunWhenUiThreadIsFree. When the work takes longer than a moment a progress window (busy, without a cancel button)
+// names it, so the user sees the program working. UI thread only.
 #pragma once
 
 #include "types/VistrelExport.h"
