@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,8 +20,10 @@ void RunPutOffLater()
 {
     std::vector<std::function<void()>> tasks;
     tasks.swap(g_putOff);
+    // A task whose turn comes while the caller's step waits for work again is put off again.
     for (std::function<void()>& task : tasks)
-        QTimer::singleShot(0, QCoreApplication::instance(), std::move(task));
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [task = std::move(task)]() mutable { RunWhenUiThreadIsFree(std::move(task)); });
 }
 
 }  // namespace
@@ -48,12 +50,12 @@ void RunOffUiThread(const std::function<void()>& work, const std::string& label,
         return;
     }
     QEventLoop loop;
-    std::unique_ptr<QProgressDialog> progress;
+    // Parented to the active window, which may go meanwhile and take the window with it.
+    QPointer<QProgressDialog> progress;
     QTimer showProgress;
     showProgress.setSingleShot(true);
     QObject::connect(&showProgress, &QTimer::timeout, &loop, [&] {
-        progress = std::make_unique<QProgressDialog>(QString::fromStdString(label), QString(), 0, 0,
-                                                     QApplication::activeWindow());
+        progress = new QProgressDialog(QString::fromStdString(label), QString(), 0, 0, QApplication::activeWindow());
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setCancelButton(nullptr);
         progress->setMinimumDuration(0);
@@ -68,6 +70,7 @@ void RunOffUiThread(const std::function<void()>& work, const std::string& label,
     ++g_waiting;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    delete progress.data();
     if (--g_waiting == 0 && !g_putOff.empty())
         RunPutOffLater();
 }

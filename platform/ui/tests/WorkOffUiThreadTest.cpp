@@ -107,3 +107,30 @@ TEST(WorkOffUiThread, TasksPutOffWhileWaitingRunAfterTheCallersStep)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(ran, (std::vector<std::string>{"caller's step ends", "open", "quit"}));
 }
+
+// A task put off during one wait whose turn comes while the next wait runs (the caller's step reads a second file)
+// is put off again, to after that wait.
+TEST(WorkOffUiThread, APutOffTaskWaitsOutTheNextWaitToo)
+{
+    std::vector<std::string> ran;
+    std::atomic<bool> putOff{false};
+    QTimer::singleShot(0, [&] {
+        RunWhenUiThreadIsFree([&] { ran.push_back("quit"); });
+        putOff = true;
+    });
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!flag && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    RunOffUiThread([&] { waitFor(putOff); }, "Opening a.png", 0);
+    // The put-off task's timer is due now: the second wait serves it, and it must wait again.
+    std::atomic<bool> served{false};
+    QTimer::singleShot(20, [&] { served = true; });
+    RunOffUiThread([&] { waitFor(served); }, "Opening b.png", 0);
+    EXPECT_TRUE(ran.empty()) << "not during the second read";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ran.empty() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, std::vector<std::string>{"quit"});
+}
