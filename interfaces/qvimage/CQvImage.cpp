@@ -2,32 +2,13 @@
 
 #include "qvimage/private/QvImageAccess.h"
 
-#include <sys/mman.h>
+#include "types/LargePages.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
-
-namespace {
-
-// The pixels of a large image in the kernel's large pages where it allows them: a new 20-megapixel image takes
-// 15,000 faults of 4 KB pages as a decoder first writes it, which cost more than the decoding itself on a virtual
-// machine. Only the whole large pages inside the buffer are asked for, so no memory is added; a refusal is harmless.
-void PreferLargePages(BYTE* pixels, size_t bytes)
-{
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    if (bytes < 4 * kLargePage)
-        return;
-    const auto start = reinterpret_cast<uintptr_t>(pixels);
-    const uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (start + bytes) & ~(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 int GetBitCount(int type)
 {

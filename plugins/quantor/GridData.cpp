@@ -1,6 +1,6 @@
 #include "quantor/GridData.h"
 
-#include <sys/mman.h>
+#include "types/LargePages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,16 +16,10 @@ namespace {
 // step 1 is 80 MB of heights).
 void SizeHeights(std::vector<float>& heights, size_t nodes)
 {
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    if (nodes > heights.capacity() && nodes * sizeof(float) >= 4 * kLargePage) {
+    if (nodes > heights.capacity()) {
         std::vector<float> fresh;
         fresh.reserve(nodes);
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(fresh.data()) + kLargePage - 1) & ~(kLargePage - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(fresh.data() + nodes) & ~(kLargePage - 1);
-#ifdef MADV_HUGEPAGE
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice: failing is fine
-#endif
+        PreferLargePages(fresh.data(), nodes * sizeof(float));
         heights = std::move(fresh);
     }
     heights.resize(nodes);
