@@ -223,21 +223,35 @@ void CMeasureReportCtrl::MakeRow(int r)
     model()->blockSignals(blocked);
 }
 
-const std::vector<MeasureCellValue>& CMeasureReportCtrl::MakeRowValues(int row) const
+const std::vector<MeasureCellValue>& CMeasureReportCtrl::MakeRowValues(size_t r) const
 {
-    const size_t r = static_cast<size_t>(row);
-    std::vector<MeasureCellValue>& values = m_values[r];
     m_made[r] |= kValuesKnown;
-    values.clear();
-    std::vector<std::string> cells;
+    // Formatted and gathered in room kept from row to row, then put in place at their size: one allocation a row.
+    std::vector<std::string>& cells = m_scratchCells;
+    std::vector<MeasureCellValue>& found = m_scratchValues;
     FormatMeasureRow(m_sources[r], GetHeaderInfo(), cells);
     const size_t count = std::min(cells.size(), static_cast<size_t>(GetColumnCount()));
+    found.clear();
     for (size_t c = 1; c < count; ++c)
         if (!cells[c].empty())
             if (const ReportCellValue value = ParseReportCell(cells[c]); value.kind != ReportCellValue::kNone)
-                values.push_back(MeasureCellValue{value, static_cast<uint16_t>(c)});
-    values.shrink_to_fit();
-    return values;
+                found.push_back(MeasureCellValue{value, static_cast<uint16_t>(c)});
+    m_values[r].assign(found.begin(), found.end());
+    return m_values[r];
+}
+
+void CMeasureReportCtrl::AddStatistics(std::vector<ColumnStatistics>& columns) const
+{
+    const size_t rows = m_sources.size();
+    for (int walk = 0; walk < 2; ++walk) {
+        for (size_t r = 0; r < rows; ++r)
+            for (const MeasureCellValue& cell : RowValues(r))
+                if (cell.column < columns.size())
+                    columns[cell.column].Add(cell.value);
+        if (walk == 0)
+            for (ColumnStatistics& column : columns)
+                column.StartSecondWalk();
+    }
 }
 
 bool CMeasureReportCtrl::RowData(int row, quintptr& data) const
@@ -442,7 +456,7 @@ void CMeasureReportCtrl::SetRowCells(int r, const MeasureReportRow& row)
         const auto* own = dynamic_cast<const MeasureReportCell*>(cell);
         const bool same = own ? own->Shows(text)
                               : cell && cell->text() == QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        if (!same || (c == 0 && GetItemData(r) != reinterpret_cast<quintptr>(row.object)))
+        if (!same)
             setItem(r, c,
                     c == 0 ? new MeasureReportCell(text, reinterpret_cast<quintptr>(row.object))
                            : new MeasureReportCell(text));

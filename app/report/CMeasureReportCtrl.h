@@ -91,13 +91,10 @@ public:
     void SelectObjectRows(const std::vector<CQvGObject*>& objects);
     // The first row reporting the object, or -1 (kept per refill: no search).
     int FindObjectRow(const CQvGObject* object) const;
-    // The numbers in row r's cells (the name column left out), as the statistics read the row's texts. Kept until
-    // the row changes: statistics taken after each change format only the rows that changed.
-    const std::vector<MeasureCellValue>& RowValues(int row) const
-    {
-        const size_t r = static_cast<size_t>(row);
-        return (m_made[r] & kValuesKnown) ? m_values[r] : MakeRowValues(row);
-    }
+    // Adds every row's numbers (the name column left out, as the statistics read the rows' texts) to the statistics
+    // of their columns by index, in both walks. The numbers are kept per row until the row changes: statistics taken
+    // after each change format only the rows that changed.
+    void AddStatistics(std::vector<ColumnStatistics>& columns) const;
     // Deletes what the selected rows report, then refills (unless the overlay's notice has redone the rows already;
     // either way no row stays selected).
     void DeleteSelectedResults();
@@ -108,8 +105,12 @@ protected:
     bool RowData(int row, quintptr& data) const override;
 
 private:
-    // RowValues for a row whose values are not known yet.
-    const std::vector<MeasureCellValue>& MakeRowValues(int row) const;
+    // The numbers in row r's cells (made when first asked for).
+    const std::vector<MeasureCellValue>& RowValues(size_t r) const
+    {
+        return (m_made[r] & kValuesKnown) ? m_values[r] : MakeRowValues(r);
+    }
+    const std::vector<MeasureCellValue>& MakeRowValues(size_t r) const;
     // Formats row r (which exists) and puts its cells into the table, without a change notice each.
     void MakeRow(int r);
     // Puts the row's cells into list row r (which exists), touching only cells whose text differs.
@@ -143,4 +144,6 @@ private:
     std::vector<MeasureRowSource> m_sources;
     mutable std::vector<char> m_made;
     mutable std::vector<std::vector<MeasureCellValue>> m_values;
+    mutable std::vector<std::string> m_scratchCells;
+    mutable std::vector<MeasureCellValue> m_scratchValues;
 };

@@ -108,19 +108,24 @@ std::array<std::string, kStatisticsRows> ColumnStatistics::Cells(int decimals) c
     return out;
 }
 
+ColumnStatistics ColumnStatistics::Of(const std::vector<ReportCellValue>& cells)
+{
+    ColumnStatistics column;
+    for (const ReportCellValue& cell : cells)
+        column.Add(cell);
+    column.StartSecondWalk();
+    for (const ReportCellValue& cell : cells)
+        column.Add(cell);
+    return column;
+}
+
 std::array<std::string, kStatisticsRows> ComputeColumnStatistics(const std::vector<std::string>& cells, int decimals)
 {
     std::vector<ReportCellValue> values;
     values.reserve(cells.size());
     for (const std::string& cell : cells)
         values.push_back(ParseReportCell(cell));
-    ColumnStatistics column;
-    for (const ReportCellValue& value : values)
-        column.Add(value);
-    column.StartSecondWalk();
-    for (const ReportCellValue& value : values)
-        column.Add(value);
-    return column.Cells(decimals);
+    return ColumnStatistics::Of(values).Cells(decimals);
 }
 
 CReportListCtrl* CreateStatisticsTable(QWidget* parent)
@@ -157,19 +162,9 @@ void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, i
     for (int r = 0; r < kStatisticsRows; ++r)
         target.SetItemText(r, titleColumn, ReportString(kTitles[r]));
 
-    // Every column at once, in two walks down the rows.
     std::vector<ColumnStatistics> columns(static_cast<size_t>(source.GetColumnCount()));
     if (const auto* measurements = dynamic_cast<const CMeasureReportCtrl*>(&source)) {
-        const int rows = measurements->GetItemCount();
-        for (int walk = 0; walk < 2; ++walk) {
-            for (int r = 0; r < rows; ++r)
-                for (const MeasureCellValue& cell : measurements->RowValues(r))
-                    if (cell.column < columns.size())
-                        columns[cell.column].Add(cell.value);
-            if (walk == 0)
-                for (ColumnStatistics& column : columns)
-                    column.StartSecondWalk();
-        }
+        measurements->AddStatistics(columns);
     } else {
         // Any other list's cells are read once.
         std::vector<ReportCellValue> cells;
@@ -177,11 +172,7 @@ void ComputeStatistics(const CReportListCtrl& source, CReportListCtrl& target, i
             cells.clear();
             for (int r = 0; r < source.GetItemCount(); ++r)
                 cells.push_back(ParseReportCell(source.GetItemText(r, static_cast<int>(c))));
-            for (const ReportCellValue& cell : cells)
-                columns[c].Add(cell);
-            columns[c].StartSecondWalk();
-            for (const ReportCellValue& cell : cells)
-                columns[c].Add(cell);
+            columns[c] = ColumnStatistics::Of(cells);
         }
     }
     for (int p = 0; p < static_cast<int>(order.size()); ++p) {

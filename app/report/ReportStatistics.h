@@ -61,6 +61,8 @@ public:
         }
     }
     void StartSecondWalk();
+    // Both walks over one column's cells.
+    static ColumnStatistics Of(const std::vector<ReportCellValue>& cells);
     // The seven cells ("%.Nf", a pair column "[%.Nf,%.Nf]", the count "%d"); all empty without values.
     std::array<std::string, kStatisticsRows> Cells(int decimals) const;
 

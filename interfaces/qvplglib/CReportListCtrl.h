@@ -148,7 +148,8 @@ protected:
     // Puts the cells of rows first .. last (within the rows) into the table if they are not there yet. A cache
     // of what the list reports, so const: the rows' texts are what they would be anyway.
     virtual void MakeRowCells(int /*first*/, int /*last*/) const {}
-    // The row's data when the list keeps it outside its cells; false: the first cell's data.
+    // The row's data when the list keeps it outside its cells (SetItemData then does not change what GetItemData
+    // gives); false: the first cell's data.
     virtual bool RowData(int /*row*/, quintptr& /*data*/) const { return false; }
     void paintEvent(QPaintEvent* event) override;
 
