@@ -1,4 +1,5 @@
 #include "EnhancePeers.h"
+#include "RowBands.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,18 +11,6 @@
 namespace enhance_peers {
 
 namespace {
-
-// Bands of rows as the image library's fixed filters take them; cv::parallel_for_ hands them to its threads.
-constexpr int kBandRows = 64;
-
-template <typename Band>
-void ForBands(int rows, const Band& band)
-{
-    const int bands = (rows + kBandRows - 1) / kBandRows;
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        band(cv::Range(range.start * kBandRows, std::min(range.end * kBandRows, rows)));
-    });
-}
 
 using Counts = std::array<std::array<uint64_t, 256>, 3>;
 
@@ -60,7 +49,7 @@ Counts BandHistograms(const cv::Mat& source, const cv::Range& rows)
 
 void BandedInvert(const cv::Mat& source, cv::Mat& target)
 {
-    ForBands(source.rows, [&](const cv::Range& rows) {
+    bench_bands::InRowBands(source.rows, [&](const cv::Range& rows) {
         cv::Mat band = target.rowRange(rows);
         cv::bitwise_not(source.rowRange(rows), band);
     });
@@ -71,7 +60,7 @@ void BandedEqualize(const cv::Mat& source, cv::Mat& target)
     CV_Assert(source.type() == CV_8UC1 || source.type() == CV_8UC3);
     Counts counts{};
     std::mutex lock;
-    ForBands(source.rows, [&](const cv::Range& rows) {
+    bench_bands::InRowBands(source.rows, [&](const cv::Range& rows) {
         const Counts band = BandHistograms(source, rows);
         std::lock_guard hold(lock);
         for (int c = 0; c < 3; ++c)
@@ -90,7 +79,7 @@ void BandedEqualize(const cv::Mat& source, cv::Mat& target)
         }
         lut.at<uchar>(v) = static_cast<uchar>(sum / channels);
     }
-    ForBands(source.rows, [&](const cv::Range& rows) {
+    bench_bands::InRowBands(source.rows, [&](const cv::Range& rows) {
         cv::Mat band = target.rowRange(rows);
         cv::LUT(source.rowRange(rows), lut, band);
     });

@@ -2,9 +2,9 @@
 // pixels (Invert and Equalize against their banded peers of EnhancePeers.h, checked byte for byte first; grey
 // Equalize also beside cv::equalizeHist, whose table differs from ours), and the frame median of 3, 5 and 9 frames
 // against a plain sort per pixel, against copying the same bytes once (the floor of reading every frame) and against
-// its peer BM_MedianNetwork4: a sorting network (Batcher's odd-even merge sort) over lanes of columns, rows split
-// among four threads. Target: the median within 2x of that peer. The peer's result is checked against ours, byte for
-// byte, before timing.
+// its peer BM_MedianNetwork: a sorting network (Batcher's odd-even merge sort) over lanes of columns, rows split
+// over OpenCV's threads as the median's are. Target: the median within 2x of that peer. The peer's result is
+// checked against ours, byte for byte, before timing.
 #include "EnhancePeers.h"
 #include "lumenor/LumenorOps.h"
 
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -356,17 +355,14 @@ void NetworkMedianRows(const std::vector<CQvImage>& frames, CQvImage& result,
 void NetworkMedian(const std::vector<CQvImage>& frames, CQvImage& result,
                    const std::vector<std::pair<int, int>>& network)
 {
-    constexpr int kThreads = 4;
-    const int height = result.GetHeight();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(NetworkMedianRows, std::cref(frames), std::ref(result), std::cref(network),
-                             height * t / kThreads, height * (t + 1) / kThreads);
-    for (std::thread& thread : threads)
-        thread.join();
+    // Rows over OpenCV's threads, as many as FrameMedian is given.
+    cv::parallel_for_(
+        cv::Range(0, result.GetHeight()),
+        [&](const cv::Range& rows) { NetworkMedianRows(frames, result, network, rows.start, rows.end); },
+        std::max(1, cv::getNumThreads()));
 }
 
-void BM_MedianNetwork4(benchmark::State& state)
+void BM_MedianNetwork(benchmark::State& state)
 {
     const std::vector<CQvImage> frames = Frames(state);
     const std::vector<std::pair<int, int>> network = SortingNetwork(static_cast<int>(frames.size()));
@@ -462,7 +458,7 @@ BENCHMARK(BM_RawThresholdGrey)->Apply(Channels);
 BENCHMARK(BM_ThresholdMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawThresholdMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Median)->Apply(Stacks);
-BENCHMARK(BM_MedianNetwork4)->Apply(Stacks);
+BENCHMARK(BM_MedianNetwork)->Apply(Stacks);
 BENCHMARK(BM_MedianSortPerPixel)->Apply(Stacks);
 BENCHMARK(BM_MedianMemcpyFloor)->Apply(Stacks);
 

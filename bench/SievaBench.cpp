@@ -4,6 +4,8 @@
 // rows beyond a view's edge from the image, so the bands give the bytes of one pass. Each peer's output is checked
 // against the sheet's before the timing: identical, or within one level where the peer rounds where the sheet
 // truncates.
+#include "RowBands.h"
+
 #include "sieva/FilterOps.h"
 #include "sieva/KernelFilter.h"
 
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int kWidth = 5184;
 constexpr int kHeight = 3888;
-constexpr int kBandRows = 64;
 
 CQvImage Frame()
 {
@@ -40,14 +41,6 @@ cv::Mat View(const CQvImage& image)
 {
     return cv::Mat(image.GetHeight(), image.GetWidth(), CV_MAKETYPE(CV_8U, image.GetBitsPerPixel() / 8),
                    const_cast<BYTE*>(image.GetBuffer()), static_cast<size_t>(image.GetStride()));
-}
-
-// `work` over bands of rows on OpenCV's threads.
-void InBands(int rows, const std::function<void(const cv::Range&)>& work)
-{
-    cv::parallel_for_(cv::Range(0, (rows + kBandRows - 1) / kBandRows), [&](const cv::Range& bands) {
-        work(cv::Range(bands.start * kBandRows, std::min(bands.end * kBandRows, rows)));
-    });
 }
 
 // Whether the peer's bytes are the sheet's (or at most `tolerance` levels from them) inside `area`; the run is
@@ -121,7 +114,7 @@ void BM_Filter2DKernel11x11(benchmark::State& state, const UserCase& c)
         cv::filter2D(view.rowRange(rows), s, CV_16S, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
         cv::convertScaleAbs(s, t);
     };
-    InBands(view.rows, band);
+    bench_bands::InRowBands(view.rows, band);
     CQvImage sheet;
     sheet.Create(QV_RGB24, kWidth, kHeight, 0);
     CKernelFilter filter;
@@ -130,7 +123,7 @@ void BM_Filter2DKernel11x11(benchmark::State& state, const UserCase& c)
     if (!SameBytes(state, View(sheet), target, cv::Rect(5, 5, kWidth - 10, kHeight - 10), c.tolerance))
         return;
     for (auto _ : state) {
-        InBands(view.rows, band);
+        bench_bands::InRowBands(view.rows, band);
         benchmark::DoNotOptimize(target.data);
     }
 }
@@ -239,7 +232,7 @@ void BM_Peer(benchmark::State& state, const FixedCase& c)
         }
         c.peer(view.rowRange(rows), out, scratch);
     };
-    InBands(view.rows, band);
+    bench_bands::InRowBands(view.rows, band);
     IplImagePtr source(QvImageToIplImage(&image));
     std::unique_ptr<CQvImage> page(IplImageToQvImage(source.get()));
     CQvImage sheet;
@@ -249,7 +242,7 @@ void BM_Peer(benchmark::State& state, const FixedCase& c)
                    c.tolerance))
         return;
     for (auto _ : state) {
-        InBands(view.rows, band);
+        bench_bands::InRowBands(view.rows, band);
         benchmark::DoNotOptimize(target.data);
     }
 }

@@ -249,7 +249,7 @@ std::string CQvGObjectPerpendicular::GetDataString(int subItem)
     if (!SubItemValue(subItem, value))
         return {};
     const int decimals = std::clamp(m_container ? m_container->GetDecimalPointRange() : 3, 0, kMaxDecimals);
-    return Format("%.*f", decimals, value);
+    return FormatFixed(value, decimals);
 }
 
 int CQvGObjectPerpendicular::DeleteSubPerpen(int subItem)

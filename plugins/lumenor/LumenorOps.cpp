@@ -65,9 +65,7 @@ void ForRowBands(int rows, long long bytesRead, const std::function<void(int, in
         band(0, rows);
         return;
     }
-    const auto edge = [&](int b) { return static_cast<int>(static_cast<long long>(rows) * b / bands); };
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) { band(edge(range.start), edge(range.end)); },
-                      bands);
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& range) { band(range.start, range.end); }, bands);
 }
 
 long long ImageBytes(const CQvImage& image)

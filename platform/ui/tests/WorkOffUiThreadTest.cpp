@@ -80,7 +80,7 @@ TEST(WorkOffUiThread, QuickWorkShowsNoProgressAndOffTheUiThreadRunsInPlace)
 TEST(WorkOffUiThread, TasksPutOffWhileWaitingRunAfterTheCallersStep)
 {
     std::vector<std::string> ran;
-    RunWhenUiThreadIsFree([&] { ran.push_back("at once"); });
+    RunWhenUiThreadIsFree([&] { ran.emplace_back("at once"); });
     EXPECT_EQ(ran, std::vector<std::string>{"at once"}) << "nothing waits: the task runs in place";
     ran.clear();
 
@@ -88,8 +88,8 @@ TEST(WorkOffUiThread, TasksPutOffWhileWaitingRunAfterTheCallersStep)
     bool waitingSeen = false;
     QTimer::singleShot(0, [&] {
         waitingSeen = UiThreadIsWaitingForWork();
-        RunWhenUiThreadIsFree([&] { ran.push_back("open"); });
-        RunWhenUiThreadIsFree([&] { ran.push_back("quit"); });
+        RunWhenUiThreadIsFree([&] { ran.emplace_back("open"); });
+        RunWhenUiThreadIsFree([&] { ran.emplace_back("quit"); });
         putOff = true;
     });
     RunOffUiThread(
@@ -101,7 +101,7 @@ TEST(WorkOffUiThread, TasksPutOffWhileWaitingRunAfterTheCallersStep)
         "Opening b.png", 0);
     EXPECT_TRUE(waitingSeen);
     EXPECT_FALSE(UiThreadIsWaitingForWork());
-    ran.push_back("caller's step ends");
+    ran.emplace_back("caller's step ends");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ran.size() < 3 && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -115,7 +115,7 @@ TEST(WorkOffUiThread, APutOffTaskWaitsOutTheNextWaitToo)
     std::vector<std::string> ran;
     std::atomic<bool> putOff{false};
     QTimer::singleShot(0, [&] {
-        RunWhenUiThreadIsFree([&] { ran.push_back("quit"); });
+        RunWhenUiThreadIsFree([&] { ran.emplace_back("quit"); });
         putOff = true;
     });
     const auto waitFor = [](const std::atomic<bool>& flag) {
