@@ -70,7 +70,7 @@ CThumbnailDockWnd::CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* pare
     m_splitter->setObjectName("ThumbnailSplitter");
     m_splitter->setHandleWidth(4);
     m_splitter->setChildrenCollapsible(false);
-    m_folders = new CThumbnailFolderView(CThumbnailFolderView::Unfilled{});
+    m_folders = new CThumbnailFolderView;
     ThumbnailViewHooks hooks = m_options.hooks;
     FillProgramHooks(hooks);
     if (!hooks.selectedFolder)

@@ -90,13 +90,7 @@ std::vector<FolderRoot> CThumbnailFolderView::StandardRoots()
     return roots;
 }
 
-CThumbnailFolderView::CThumbnailFolderView(std::vector<FolderRoot> roots, QWidget* parent)
-    : CThumbnailFolderView(Unfilled{}, parent)
-{
-    AddRoots(std::move(roots));
-}
-
-CThumbnailFolderView::CThumbnailFolderView(Unfilled, QWidget* parent) : QWidget(parent)
+CThumbnailFolderView::CThumbnailFolderView(QWidget* parent) : QWidget(parent)
 {
     setObjectName("ThumbnailFolderView");
     m_tree = new QTreeWidget(this);

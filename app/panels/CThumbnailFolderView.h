@@ -29,13 +29,8 @@ class CThumbnailFolderView : public QWidget
     Q_OBJECT
 
 public:
-    // `roots` empty: the user's standard folders and "Computer".
-    explicit CThumbnailFolderView(std::vector<FolderRoot> roots = {}, QWidget* parent = nullptr);
-    // An empty tree, for AddRoots later: listing the volumes can wait until the window shows.
-    struct Unfilled
-    {
-    };
-    explicit CThumbnailFolderView(Unfilled, QWidget* parent = nullptr);
+    // An empty tree, filled by AddRoots: listing the volumes can wait until the window shows.
+    explicit CThumbnailFolderView(QWidget* parent = nullptr);
     // `roots` empty: the user's standard folders and "Computer".
     void AddRoots(std::vector<FolderRoot> roots);
 

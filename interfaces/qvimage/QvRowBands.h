@@ -15,8 +15,9 @@ constexpr int kQvBandMaxThreads = 4;
 constexpr long long kQvBandSplitPixels = 512 * 512;
 
 // How many threads share `rows` rows that write `pixels` pixels. threads: 0 lets the bands choose (several, at
-// most kQvBandMaxThreads and the cores the process may run on, only where the pixels are enough to repay them); 1 keeps the work on the
-// calling thread; n > 1 lets up to n threads (at most kQvBandMaxThreads) share it whatever the size.
+// most kQvBandMaxThreads and the cores the process may run on, only where the pixels are enough to repay them); 1
+// keeps the work on the calling thread; n > 1 lets up to n threads (at most kQvBandMaxThreads) share it whatever the
+// size.
 VISTREL_EXPORT int QvBandThreads(long long pixels, int rows, int threads);
 
 // Calls band(first, last) for bands of rows that cover [0, rows) once each, on up to `threads` threads (the caller

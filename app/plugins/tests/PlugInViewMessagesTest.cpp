@@ -75,7 +75,6 @@ protected:
             this);
     }
 
-
     CVistrelDoc* NewImageDocument(const std::string& title)
     {
         CVistrelDoc* doc = m_objects->App().NewDocument(title);
