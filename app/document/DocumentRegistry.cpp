@@ -184,14 +184,20 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
     QvCodecReadNote note;
     CQvImageCodec* codec = Codec();
     bool read = false;
+    QvCodecReadFailure failure = QvCodecReadFailure::None;
     if (codec) {
         const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-        RunOffUiThread([&] { read = codec->Read(path.c_str(), &image, nullptr, 0, -1, -1, &note) == 1; },
-                       Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
+        // Why a file does not read is asked on the same thread: finding out may read the whole file again.
+        RunOffUiThread(
+            [&] {
+                read = codec->Read(path.c_str(), &image, nullptr, 0, -1, -1, &note) == 1;
+                if (!read)
+                    failure = codec->WhyReadFails(path.c_str(), nullptr, 0);
+            },
+            Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
     }
     if (!read) {
-        AfxMessageBox(CannotOpenMessage(
-            path, codec ? codec->WhyReadFails(path.c_str(), nullptr, 0) : QvCodecReadFailure::None));
+        AfxMessageBox(CannotOpenMessage(path, failure));
         return nullptr;
     }
     CVistrelDoc* doc = NewDocument(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
