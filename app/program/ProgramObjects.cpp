@@ -63,8 +63,8 @@ private:
 
 ProgramObjects::ProgramObjects(const QStringList& arguments, const std::string& executablePath)
     : m_acquireHost(std::make_unique<CaptureHostAdapter>()),
-      m_plugIns(std::make_unique<CPlugInHost>(std::string(), std::make_unique<ReportDockPages>([this] {
-          return m_app ? m_app->GetReportPages() : nullptr;
+      m_plugIns(std::make_unique<CPlugInHost>(std::string(), std::make_unique<ReportDockPages>([app = m_appForReports] {
+          return *app ? (*app)->GetReportPages() : nullptr;
       }))),
       m_codec(std::make_unique<CQvImageCodec>()),
       m_messageWindow(std::make_unique<CKPRExtMessageManager>()),
@@ -129,6 +129,7 @@ ProgramObjects::ProgramObjects(const QStringList& arguments, const std::string& 
     };
     m_plugInHost = static_cast<CPlugInHost*>(m_plugIns.get());
     m_app = std::make_unique<CVistrelApp>(std::move(parts), arguments, executablePath);
+    *m_appForReports = m_app.get();
     SetTheProgram(this);
     // A press of the foot switch runs the image capture as the menu does.
     static_cast<CKPRExtMessageManager&>(*m_messageWindow).SetCaptureCommand([this] {
@@ -203,8 +204,8 @@ ProgramObjects::~ProgramObjects()
     CChildFrame::SetMovedHook(nullptr);
     static_cast<CKPRExtMessageManager&>(*m_messageWindow).SetCaptureCommand(nullptr);
     SetTheProgram(nullptr);
-    // Members go in reverse order of their declaration, the application object before the grid and the rest. It
-    // goes through reset() so that the documents still open, which close after it, find no application object:
-    // the null a unique_ptr's own destructor leaves behind is a dead store an optimising compiler may drop.
+    // Members go in reverse order of their declaration, the application object before the documents and the rest:
+    // the documents still open close after it and find no application object through the report pages.
+    *m_appForReports = nullptr;
     m_app.reset();
 }

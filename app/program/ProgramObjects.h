@@ -62,6 +62,9 @@ private:
     // The capture-settings record comes with the capture dialog; the program menu is built by the main frame from
     // its command tables, so there is no separate menu object here.
     std::unique_ptr<IAcquireHost> m_acquireHost;
+    // The application object as the plug-ins' report pages reach it: shared with those pages, which outlive every
+    // member here, and emptied before the application object goes.
+    std::shared_ptr<CVistrelApp*> m_appForReports = std::make_shared<CVistrelApp*>(nullptr);
     std::unique_ptr<IPlugInHost> m_plugIns;
     CPlugInHost* m_plugInHost = nullptr;  // m_plugIns as the program's host
     CMainFrame* m_frame = nullptr;        // while the main frame exists
