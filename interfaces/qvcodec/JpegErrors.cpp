@@ -1,7 +1,5 @@
 #include "qvcodec/private/JpegErrors.h"
 
-#include <QImageReader>
-
 #include <jerror.h>
 
 namespace qvcodec {
@@ -44,12 +42,6 @@ bool AllCoefficientsSent(const jpeg_decompress_struct& info)
             if (info.coef_bits[c][k] != 0)
                 return false;
     return true;
-}
-
-int64_t ImageAllocationLimitBytes()
-{
-    const int megabytes = QImageReader::allocationLimit();
-    return megabytes > 0 ? int64_t(megabytes) << 20 : int64_t(1) << 31;
 }
 
 }  // namespace qvcodec

@@ -2,7 +2,7 @@
 
 #include "qvcodec/ImageFileBytes.h"
 #include "qvcodec/private/CompleteImageData.h"
-#include "qvcodec/private/JpegErrors.h"
+#include "qvcodec/private/AllocationLimit.h"
 #include "qvcodec/private/QImageToQvImage.h"
 
 #include <png.h>
@@ -237,7 +237,7 @@ PngDecodeResult Decode(PngWork& work, Plan& plan)
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     // Qt refuses an image whose pixels, as it would hold them, pass its allocation limit.
-    const int64_t qtBytes = (int64_t(width) * plan.qtBitsPerPixel + 31) / 32 * 4 * int64_t(height);
+    const int64_t qtBytes = QtImageBytes(width, height, plan.qtBitsPerPixel);
     if (plan.model == 0 || qtBytes > ImageAllocationLimitBytes()) {
         png_destroy_read_struct(&png, &info, nullptr);
         return plan.model == 0 ? PngDecodeResult::NotHandled : PngDecodeResult::Refused;

@@ -4,6 +4,7 @@
 // (a PNG text chunk of 2 GB in a file of 41 bytes), and explaining the refusal must not cost what the refusal saved.
 #include "qvcodec/CQvImageCodec.h"
 #include "qvcodec/ImageFileBytes.h"
+#include "qvcodec/private/AllocationLimit.h"
 #include "qvcodec/private/CompleteImageData.h"
 #include "qvcodec/private/FormatName.h"
 
@@ -29,7 +30,7 @@ QvCodecReadFailure FromErrno(int error)
 long long DecodedBytes(const QSize& size, QImage::Format format)
 {
     const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    return (static_cast<long long>(size.width()) * bits + 31) / 32 * 4 * size.height();
+    return qvcodec::QtImageBytes(size.width(), size.height(), bits);
 }
 
 bool IsTooLarge(const QSize& size, QImage::Format format)
@@ -39,8 +40,7 @@ bool IsTooLarge(const QSize& size, QImage::Format format)
     if (size.width() > kQvMaxImageSide || size.height() > kQvMaxImageSide)
         return true;
     const long long decoded = DecodedBytes(size, format);
-    const long long limit = static_cast<long long>(QImageReader::allocationLimit()) << 20;
-    return decoded > kQvMaxImageBytes || (limit > 0 && decoded > limit);
+    return decoded > kQvMaxImageBytes || decoded > qvcodec::ImageAllocationLimitBytes();
 }
 
 }  // namespace

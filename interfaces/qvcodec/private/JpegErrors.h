@@ -2,6 +2,8 @@
 // decoder: errors that leave through longjmp, warnings that mark a file cut short, and the memory they may use.
 #pragma once
 
+#include "qvcodec/private/AllocationLimit.h"
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -27,11 +29,10 @@ void UseJpegErrors(jpeg_decompress_struct& info, JpegErrors& errors);
 // closed with an end marker decodes without a warning, only coarser.
 bool AllCoefficientsSent(const jpeg_decompress_struct& info);
 
-// Qt's allocation limit in bytes (2 GiB when it has none). Qt's readers refuse an image whose pixels would take more,
-// but the decoder's own buffers are not counted there: a progressive file keeps the coefficients of the whole image
+// Qt's readers refuse an image whose pixels would take more than their allocation limit (AllocationLimit.h), but
+// the decoder's own buffers are not counted there: a progressive file keeps the coefficients of the whole image
 // (two bytes a sample, at full size even when a thumbnail is read), which a few hundred bytes can make gigabytes. So
 // a JPEG is only decoded when its 32-bit image fits the limit, and the decoder gets twice the limit: enough for the
 // coefficients of four components.
-int64_t ImageAllocationLimitBytes();
 
 }  // namespace qvcodec
