@@ -26,6 +26,12 @@ LeWriter::~LeWriter()
         m_buffer->resize(m_cursor ? static_cast<size_t>(m_cursor - m_buffer->data()) : m_written);
 }
 
+// On a little-endian host whose font lays out as the stored record (60 bytes: five ints, eight flag bytes, the face
+// name), a font's own bytes are its record, read and written in one copy.
+constexpr bool kFontIsItsRecord = std::endian::native == std::endian::little &&
+                                  sizeof(LOGFONTA) == 28 + LF_FACESIZE && offsetof(LOGFONTA, lfItalic) == 20 &&
+                                  offsetof(LOGFONTA, lfFaceName) == 28;
+
 // A stream belongs to one reader or writer at a time (see the header), and records go field by field: the
 // unlocked calls spare a lock per field.
 void LeWriter::SlowBytes(const void* data, size_t size)
@@ -98,8 +104,7 @@ void LeWriter::LogFont(const LOGFONTA& font)
 {
     // As LeReader::LogFont: on a little-endian host the font's own bytes are its stored bytes, and every overlay
     // record writes one, so it goes in one copy.
-    if constexpr (std::endian::native == std::endian::little && sizeof(LOGFONTA) == 28 + LF_FACESIZE &&
-                  offsetof(LOGFONTA, lfItalic) == 20 && offsetof(LOGFONTA, lfFaceName) == 28) {
+    if constexpr (kFontIsItsRecord) {
         Bytes(&font, sizeof font);
         return;
     }
@@ -219,8 +224,7 @@ LOGFONTA LeReader::LogFont()
     LOGFONTA font{};
     // Every overlay record holds a font: on a little-endian host its stored bytes are the record itself, taken in
     // one copy rather than field by field.
-    if constexpr (std::endian::native == std::endian::little && sizeof(LOGFONTA) == 28 + LF_FACESIZE &&
-                  offsetof(LOGFONTA, lfItalic) == 20 && offsetof(LOGFONTA, lfFaceName) == 28) {
+    if constexpr (kFontIsItsRecord) {
         Bytes(&font, sizeof font);
         font.lfFaceName[LF_FACESIZE - 1] = '\0';
         return font;
