@@ -5,6 +5,7 @@
 #include "latticer/KindButton.h"
 #include "latticer/StepperBox.h"
 
+#include "gdi/DialogFont.h"
 #include "resources/StringTable.h"
 #include "strings/Format.h"
 #include "ui/ColourDialog.h"
@@ -86,7 +87,7 @@ CGridDlg::CGridDlg(QWidget* parent, CLatticer* overlay)
       m_chosenColour(overlay->GetLineColor())
 {
     setWindowTitle(Text(kTitle));
-    setFont(QFont(QStringLiteral("Tahoma"), 10));
+    setFont(DialogTemplateFont());
     BuildControls();
 
     for (size_t k = 0; k < m_kindButtons.size(); ++k)

@@ -16,14 +16,18 @@
 #include "MarkerScene.h"
 
 #include "calibkeeper/CCalibKeeper.h"
+#include "resources/UiLanguage.h"
 #include "testing/MessageBoxRecorder.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -386,4 +390,95 @@ TEST(ScaleMarkerPage, TheCaptureBarOnAFreshProfileStandsAtTheBottomRight)
     s.container.RepeatCreatingObject(bar);
     ASSERT_EQ(bar->GetState(), GS_FINISHED);
     EXPECT_EQ(bar->GetMBR(), CRect(480, 428, 620, 460));  // (W - w - 20, H - h - 20)
+}
+
+namespace {
+
+// The UI language for one test, English again afterwards whatever happens.
+struct SessionLanguage
+{
+    explicit SessionLanguage(LANGID language) { SetUiLanguage(language); }
+    ~SessionLanguage() { SetUiLanguage(UI_LANGUAGE_ENGLISH); }
+    SessionLanguage(const SessionLanguage&) = delete;
+    SessionLanguage& operator=(const SessionLanguage&) = delete;
+};
+
+// The texts of every label on the page.
+QStringList LabelTexts(QWidget& page)
+{
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+}  // namespace
+
+// Each page as its shape puts it into the real sheet: the page and every control on it in the dialog templates'
+// font, Tahoma 10, found as the installed metric-compatible face rather than the desktop's default.
+TEST(ShapePages, ShownInTheDialogTemplatesFont)
+{
+    MarkerPageScene s;
+    ASSERT_NE(s.marker, nullptr);
+    CQvGObjectTarget* target = MakeTarget(s);
+    ASSERT_NE(target, nullptr);
+    auto* angle = dynamic_cast<CQvGObjectPickedAngle*>(s.container.CreateObject(SHAPE_3POINT_ANGLE));
+    ASSERT_NE(angle, nullptr);
+    angle->SetContainer(&s.container);
+    s.container.AddObject(SHAPE_IMAGE);
+    auto* stamp = dynamic_cast<CQvGObjectImage*>(s.container.GetCreatingObject());
+    ASSERT_NE(stamp, nullptr);
+
+    const std::pair<const char*, std::function<int()>> shapes[] = {
+        {"angle", [angle] { return angle->SpecificProperty(nullptr); }},
+        {"target", [target] { return target->SpecificProperty(nullptr); }},
+        {"stamp", [stamp] { return stamp->SpecificProperty(nullptr); }},
+        {"scale marker", [&s] { return s.marker->SpecificProperty(nullptr); }},
+    };
+    for (const auto& [what, run] : shapes) {
+        SCOPED_TRACE(what);
+        int controls = 0;
+        MessageBoxes().QueueModal([&controls](QDialog& d) {
+            QWidget* page = Find<QTabWidget>(d, "pages")->currentWidget();
+            ASSERT_NE(page, nullptr);
+            QList<QWidget*> widgets = page->findChildren<QWidget*>();
+            widgets.prepend(page);
+            for (const QWidget* w : widgets) {
+                EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Tahoma")) << w->metaObject()->className();
+                EXPECT_EQ(w->font().pointSize(), 10) << w->metaObject()->className();
+            }
+            controls = static_cast<int>(widgets.size());
+            d.reject();
+        });
+        EXPECT_EQ(run(), 0);
+        EXPECT_GT(controls, 2);
+    }
+    angle->RemoveAll();
+}
+
+// The program speaks one language: the scale length's label is Korean in a Korean session, and an English session
+// shows no Hangul on the page.
+TEST(ScaleMarkerPage, ScaleLengthLabelFollowsTheSessionLanguage)
+{
+    struct Case
+    {
+        LANGID language;
+        const char* label;
+    };
+    const Case cases[] = {{UI_LANGUAGE_ENGLISH, "Default Scale :"}, {UI_LANGUAGE_KOREAN, "스케일 기본값 :"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SessionLanguage session(c.language);
+        MarkerPageScene s;
+        ASSERT_NE(s.marker, nullptr);
+        CObjScaleMarkerPage page(s.marker);
+        page.OnInitDialog();
+        const QStringList texts = LabelTexts(page);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.label))) << texts.join(QStringLiteral(" | ")).toStdString();
+        if (c.language == UI_LANGUAGE_ENGLISH) {
+            for (const QString& text : texts)
+                for (const QChar ch : text)
+                    EXPECT_FALSE(ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3) << text.toStdString();
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "gobjects/ui/PageText.h"
 
 #include "calibkeeper/CCalibKeeper.h"
+#include "gdi/DialogFont.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -43,6 +44,7 @@ CObjScaleMarkerPage::CObjScaleMarkerPage(CQvGObjectScaleMarker* marker, QWidget*
       m_symbol(new QLabel(this)),
       m_anchors(new QButtonGroup(this))
 {
+    setFont(DialogTemplateFont());
     m_units->setObjectName(QStringLiteral("units"));
     m_colour->setObjectName(QStringLiteral("color"));
     m_weight->setObjectName(QStringLiteral("weight"));

@@ -2,6 +2,8 @@
 
 #include "gobjects/ui/PageText.h"
 
+#include "gdi/DialogFont.h"
+
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@ CObjectPropertyAngle::CObjectPropertyAngle(QWidget* parent)
       m_interior(new QRadioButton(FiguronUiText(IDS_INTERIOR), this)),
       m_exterior(new QRadioButton(FiguronUiText(IDS_EXTERIOR), this))
 {
+    setFont(DialogTemplateFont());
     m_interior->setObjectName(QStringLiteral("interior"));
     m_exterior->setObjectName(QStringLiteral("exterior"));
     auto* group = new QButtonGroup(this);

@@ -4,6 +4,8 @@
 #include "gobjects/shapes/CQvGObjectImage.h"
 #include "gobjects/ui/PageText.h"
 
+#include "gdi/DialogFont.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -12,6 +14,7 @@
 CObjectPropertyImage::CObjectPropertyImage(CQvGObjectImage* image, QWidget* parent)
     : CPropertyPage(FiguronUiText(IDS_PAGE_IMAGE), parent), m_image(image), m_opacity(new QSpinBox(this))
 {
+    setFont(DialogTemplateFont());
     m_opacity->setObjectName(QStringLiteral("opacity"));
     m_opacity->setRange(1, 100);
     connect(m_opacity, &QSpinBox::valueChanged, this, [this](int value) {

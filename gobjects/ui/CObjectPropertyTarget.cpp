@@ -6,6 +6,7 @@
 #include "gobjects/ui/PageText.h"
 
 #include "calibkeeper/CCalibKeeper.h"
+#include "gdi/DialogFont.h"
 #include "ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@ CObjectPropertyTarget::CObjectPropertyTarget(CQvGObjectTarget* target, QWidget* 
       m_circle(new QCheckBox(FiguronUiText(IDS_TARGET_CIRCLE), this)),
       m_rectangle(new QCheckBox(FiguronUiText(IDS_TARGET_RECTANGLE), this))
 {
+    setFont(DialogTemplateFont());
     m_gap->setObjectName(QStringLiteral("gap"));
     m_up->setObjectName(QStringLiteral("gapUp"));
     m_down->setObjectName(QStringLiteral("gapDown"));

@@ -15,7 +15,6 @@
 #include <string>
 
 namespace gdi_detail {
-namespace {
 
 // fonts-wine installs its faces outside fontconfig's folders; the program asks for "Tahoma" by name, so its
 // metric-compatible face is made known to Qt once.
@@ -29,6 +28,8 @@ void RegisterWindowsFaces()
         }
     });
 }
+
+namespace {
 
 int EmHeightForCellHeight(QFont font, int cellHeight)
 {
