@@ -17,21 +17,11 @@
 
 namespace {
 
-// The window box of the circle about c with radius r: right and bottom one beyond, as GDI draws ellipses.
+// The window box of the circle about c with radius r, both corners included.
 CRect WindowCircleBox(const _RPOINT& c, double r, const CPoint& origin, float ratio)
 {
-    const CPoint lt = CQvGObject::MapToWindow(_RPOINT{c.x - r, c.y - r}, origin, ratio);
-    const CPoint rb = CQvGObject::MapToWindow(_RPOINT{c.x + r, c.y + r}, origin, ratio);
-    return CRect(lt.x, lt.y, rb.x + 1, rb.y + 1);
-}
-
-void DrawHollowEllipse(CDC* dc, const CRect& box)
-{
-    if (!IsDrawableEllipseBox(box))
-        return;
-    CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
-    dc->Ellipse(&box);
-    dc->SelectObject(oldBrush);
+    return CRect(CQvGObject::MapToWindow(_RPOINT{c.x - r, c.y - r}, origin, ratio),
+                 CQvGObject::MapToWindow(_RPOINT{c.x + r, c.y + r}, origin, ratio));
 }
 
 }  // namespace
@@ -111,11 +101,12 @@ void CQvGObjectAutoCircle::DrawShape(CDC* dc, const CPoint* origin, const float*
     _RPOINT centre{};
     double radius = 0.0;
     GetCircleFromDiameter(m_points[0], m_points[1], centre, radius);
-    DrawHollowEllipse(dc, WindowCircleBox(centre, radius, *origin, *ratio));
+    // In the pen and brush Draw selected, as the plain circle.
+    DrawEllipseInBox(dc, WindowCircleBox(centre, radius, *origin, *ratio), false);
     if (m_state == GS_ADDING) {
         // The inner end of the scan, where the scan will be: image pixels, whatever the zoom.
         if (radius > kScanDepth)
-            DrawHollowEllipse(dc, WindowCircleBox(centre, radius - kScanDepth, *origin, *ratio));
+            DrawEllipseInBox(dc, WindowCircleBox(centre, radius - kScanDepth, *origin, *ratio), false);
         return;
     }
     dc->MoveTo(MapToWindow(centre, *origin, *ratio));

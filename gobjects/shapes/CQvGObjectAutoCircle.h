@@ -15,8 +15,8 @@ public:
     CQvGObjectAutoCircle();
 
     void RemoveAll() override;
-    // While created: the circle on the diameter and, for a radius above 30, the inner circle the scan reaches.
-    // Finished: the circle and a radius to its rightmost point.
+    // In the selected pen and brush. While created: the circle on the diameter and, for a radius above 30, the
+    // inner circle the scan reaches. Finished: the circle and a radius to its rightmost point.
     void DrawShape(CDC* dc, const CPoint* origin, const float* ratio, int flag) override;
     // The last point while created; else point 1 when in the rectangle, else point 0, else -1.
     int GetHandle(CRect rect) override;

@@ -3,7 +3,6 @@
 #include "gobjects/CQvGObjectContainer.h"
 #include "gobjects/GObjectCanvas.h"
 
-#include "gdi/CBrush.h"
 #include "gdi/CDC.h"
 #include "gdi/CFont.h"
 #include "gdi/CMeasureDC.h"
@@ -63,12 +62,11 @@ void CQvGObjectText::DrawShape(CDC* dc, const CPoint* origin, const float* ratio
     CRect box(MapToWindow(m_points[0], *origin, *ratio), MapToWindow(m_points[1], *origin, *ratio));
     box.NormalizeRect();
     if (flag == 1) {
+        // Only the pen changes while the box is dragged out: it keeps the fill it will have.
         CPen dotted;
         dotted.CreatePen(PS_DOT, 1, kRubberColour);
         CPen* oldPen = dc->SelectObject(&dotted);
-        CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
         dc->Rectangle(box.left, box.top, box.right + 1, box.bottom + 1);
-        dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
         return;
     }

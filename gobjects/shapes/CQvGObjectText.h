@@ -14,8 +14,8 @@ public:
     CQvGObjectText();
 
     void RemoveAll() override;
-    // Rubber band (flag 1): a dotted grey frame only. Otherwise the box in the selected pen and brush, and the
-    // text written into it.
+    // The box in the selected pen and brush, and the text written into it; as a rubber band (flag 1) the box
+    // alone, its outline dotted grey and its inside in the selected brush.
     void DrawShape(CDC* dc, const CPoint* origin, const float* ratio, int flag) override;
     // The whole box widened by the zoom tolerance: a click anywhere on the text picks it.
     int GetHitTestRgn(CRgn& rgn) override;

@@ -206,15 +206,27 @@ TEST(TextAnnotation, DrawsItsOutlineFillAndText)
     // A click anywhere on the text picks it, not only on its outline.
     EXPECT_EQ(s.Pick(CPoint(midX, (box.top + box.bottom) / 2)), obj);
 
-    // Rubber-banded: a dotted grey frame and no text.
-    QImage band = testing_support::BlankSurface(MarkerScene::kWidth, MarkerScene::kHeight);
-    CDC dc(band);
-    const CPoint origin(0, 0);
-    const float ratio = 1.0f;
-    obj->Draw(&dc, &origin, &ratio, 1);
-    EXPECT_EQ(Reddish(band, box), 0);
-    EXPECT_GT(testing_support::CountColour(band, 0xC8C8C8, QRect(box.left, box.top, box.Width() + 1, 1)), 2);
-    EXPECT_EQ(testing_support::CountColour(band, 0x0000FF), 0);
+    // Rubber-banded: only the pen is replaced, by a dotted grey one; the box keeps its fill, and shows no text.
+    const auto band = [&] {
+        QImage surface = testing_support::BlankSurface(MarkerScene::kWidth, MarkerScene::kHeight);
+        CDC dc(surface);
+        const CPoint origin(0, 0);
+        const float ratio = 1.0f;
+        obj->Draw(&dc, &origin, &ratio, 1);
+        return surface;
+    };
+    const QRect inside(box.left + 1, box.top + 1, box.Width() - 1, box.Height() - 1);
+    const QRect topEdge(box.left, box.top, box.Width() + 1, 1);
+    QImage filled = band();
+    EXPECT_EQ(Reddish(filled, box), 0);
+    EXPECT_GT(testing_support::CountColour(filled, 0xC8C8C8, topEdge), 2);
+    EXPECT_EQ(testing_support::CountColour(filled, 0x0000FF, inside), inside.width() * inside.height());
+    EXPECT_EQ(testing_support::CountColour(filled, 0x0000FF), inside.width() * inside.height());
+    // With the fill hidden the inside stays as it was.
+    look.ShowFill(0);
+    QImage hollow = band();
+    EXPECT_GT(testing_support::CountColour(hollow, 0xC8C8C8, topEdge), 2);
+    EXPECT_EQ(testing_support::CountColour(hollow, 0xFFFFFF, inside), inside.width() * inside.height());
 }
 
 TEST(TextAnnotation, MultiLineAndRotatedTextsAreMeasuredDrawnAndStored)

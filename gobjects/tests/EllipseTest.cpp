@@ -2,9 +2,11 @@
 #include "gobjects/shapes/CQvGObjectCircleFromCenter.h"
 #include "gobjects/shapes/CQvGObjectEllipse.h"
 #include "gobjects/Edition.h"
+#include "gobjects/GObjectFactory.h"
 #include "RoundTestScene.h"
 
 #include "testing/RenderCheck.h"
+#include "gdi/CBrush.h"
 #include "gdi/CDC.h"
 #include "gdi/CRgn.h"
 #include "gdi/GdiDefs.h"
@@ -380,6 +382,38 @@ TEST(RoundShapes, PaintsTheOutlineWithItsRadiusLineAndGrips)
     EXPECT_EQ(PixelAt(grips, 25, 65), 0x000000u);
     EXPECT_EQ(PixelAt(grips, 25, 25), 0xFFFFFFu);
     EXPECT_EQ(CountColour(grips, 0x000000), (8 + 4 - 4) * 64);
+}
+
+// The automatic circle is painted as the plain circle is, in the pen and the brush Draw selected: while it is
+// drawn (with the inner circle the scan will reach) and once finished.
+TEST(RoundShapes, AutomaticCircleIsFilledWithTheSelectedBrush)
+{
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    ObjPtr circle(CreateGObject(SHAPE_AUTO_CIRCLE));
+    ASSERT_NE(circle, nullptr);
+    circle->SetState(GS_ADDING);
+    circle->AddPoint(CPoint(20, 60));
+    circle->AddPoint(CPoint(100, 60));  // radius 40 about (60, 60); the scan's inner circle has radius 10
+    const CPoint origin(0, 0);
+    const float ratio = 1.0f;
+    for (GOBJ_STATE state : {GS_ADDING, GS_FINISHED}) {
+        SCOPED_TRACE(state);
+        circle->SetState(state);
+        QImage surface = BlankSurface(120, 120);
+        {
+            CDC dc(surface);
+            CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+            CBrush brush(kBlue);
+            dc.SelectObject(&pen);
+            dc.SelectObject(&brush);
+            circle->DrawShape(&dc, &origin, &ratio, 0);
+        }
+        EXPECT_EQ(PixelAt(surface, 20, 60), 0x000000u);  // the outline
+        for (QPoint inside : {QPoint(60, 40), QPoint(35, 70), QPoint(60, 80), QPoint(62, 62)})
+            EXPECT_EQ(PixelAt(surface, inside.x(), inside.y()), 0x0000FFu) << inside.x() << "," << inside.y();
+        for (QPoint outside : {QPoint(19, 60), QPoint(25, 25), QPoint(60, 101)})
+            EXPECT_EQ(PixelAt(surface, outside.x(), outside.y()), 0xFFFFFFu) << outside.x() << "," << outside.y();
+    }
 }
 
 TEST(RoundShapes, RecordsComeBackByteForByteWithTheirValues)
