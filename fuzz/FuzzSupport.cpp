@@ -2,6 +2,8 @@
 
 #include "FuzzTarget.h"
 
+#include "ui/MessageBox.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -97,6 +99,8 @@ void EnsureFuzzApplication()
     static QApplication* const application = new QApplication(argc, argv);
     (void)application;
     std::setlocale(LC_NUMERIC, "C");
+    // A reader that keeps what it can tells the user what it left out; a fuzz run answers at once, shows nothing.
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
 }
 
 void FuzzCheck(bool condition, const char* what)

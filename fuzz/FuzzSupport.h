@@ -50,7 +50,8 @@ const std::string& FuzzScratchFolder();
 // Writes the bytes to the file, replacing it; false when that failed.
 bool WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size);
 
-// Makes sure a QApplication exists (offscreen unless a platform was chosen) with numbers in the C locale.
+// Makes sure a QApplication exists (offscreen unless a platform was chosen) with numbers in the C locale. Made
+// here, it answers every message box with OK.
 void EnsureFuzzApplication();
 
 // Aborts with the message when the condition does not hold.

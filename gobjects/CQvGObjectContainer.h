@@ -353,8 +353,9 @@ private:
     // Draws (or, drawn twice, erases) the rubber-band rectangle given in image pixels.
     void DrawRubberBand(CDC* dc, CRect imageRect) const;
     void DragSelection(CDC* dc, CPoint p);
-    // One object record (shape code first); null, with nothing left allocated, when the record is bad.
-    CQvGObject* ReadObjectRecord(LeReader& in, float version);
+    // One object record (shape code first), appended to `into`; false, with nothing left allocated, when the
+    // record is bad. True with nothing appended for a stamp left out (see LeftOutStamps).
+    bool ReadObjectRecord(LeReader& in, float version, GObjectList& into);
     // Object records of a clipboard file (after its marker); 0 and nothing pasted when one is bad.
     int PasteRecords(FILE* file);
     // A picture (a block holding a packed DIB) as an image stamp at the image's top-left / a text as a text box

@@ -5,6 +5,7 @@
 #include "gobjects/private/GObjectChangeTracker.h"
 #include "gobjects/GObjectClipboard.h"
 #include "gobjects/private/GObjectRecordLimits.h"
+#include "gobjects/private/LeftOutStamps.h"
 #include "gobjects/shapes/CQvGObjectImage.h"
 #include "gobjects/shapes/CQvGObjectText.h"
 
@@ -34,7 +35,7 @@ int CQvGObjectContainer::CopyToClipboard()
         if (lone->GetObjShape() == SHAPE_IMAGE)
         {
             const auto* stamp = dynamic_cast<const CQvGObjectImage*>(lone);
-            return stamp && !stamp->GetImageBytes().empty() ? PutDibOnClipboard(stamp->GetImageBytes()) : 0;
+            return stamp && !stamp->GetImageBytes().empty() ? PutDibOnClipboard(stamp->GetPlainImageBytes()) : 0;
         }
     }
     return PutRecordsOnClipboard([this](FILE* file) {
@@ -126,16 +127,15 @@ int CQvGObjectContainer::PasteRecords(FILE* file)
     if (!in.ok() || count < 0 || count > MaxRecordsIn(in))
         return 0;
     GObjectList pasted;
+    const LeftOutStamps leftOut;
     for (int32_t i = 0; i < count; ++i)
     {
-        CQvGObject* obj = ReadObjectRecord(in, m_version);
-        if (!obj)
+        if (!ReadObjectRecord(in, m_version, pasted))
         {
             for (CQvGObject* done : pasted)
                 done->RemoveAll();
             return 0;
         }
-        pasted.push_back(obj);
     }
     // Pasted objects become the selection, whose first object is the one being drawn: a creation in progress
     // is abandoned first, or it would take a pasted object for its own.
@@ -149,5 +149,6 @@ int CQvGObjectContainer::PasteRecords(FILE* file)
         m_objects.push_back(obj);
     }
     ObjectsChanged();
+    leftOut.TellUser();
     return 1;
 }

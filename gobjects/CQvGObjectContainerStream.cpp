@@ -4,6 +4,7 @@
 
 #include "gobjects/CQvGObject.h"
 #include "gobjects/private/GObjectChangeTracker.h"
+#include "gobjects/private/LeftOutStamps.h"
 #include "gobjects/CQvGObjectPropertyTotal.h"
 #include "gobjects/private/GObjectRecordLimits.h"
 
@@ -59,24 +60,31 @@ struct DisplaySettings
 
 }  // namespace
 
-CQvGObject* CQvGObjectContainer::ReadObjectRecord(LeReader& in, float version)
+bool CQvGObjectContainer::ReadObjectRecord(LeReader& in, float version, GObjectList& into)
 {
     const int32_t code = in.Int32();
     if (!in.ok())
-        return nullptr;
+        return false;
     CQvGObject* obj = CreateObject(static_cast<OBJ_SHAPE>(code));
     if (!obj)
-        return nullptr;
+        return false;
     // The code asked for, as AddObject gives it: an annotation form is written back under its own code.
     obj->SetObjShape(static_cast<OBJ_SHAPE>(code));
     obj->SetContainer(this);
     if (!obj->Read(in, version))
     {
         obj->RemoveAll();
-        return nullptr;
+        return false;
+    }
+    // A stamp without the picture it was stored with would be an invisible box; the records after it are good.
+    if (LeftOutStamps::TakeLeftOut(obj))
+    {
+        obj->RemoveAll();
+        return true;
     }
     obj->SetCalType();
-    return obj;
+    into.push_back(obj);
+    return true;
 }
 
 int CQvGObjectContainer::Read(FILE* file)
@@ -100,12 +108,11 @@ int CQvGObjectContainer::Read(FILE* file)
 
     PendingObjects objects;
     CQvGObject::LabelSizingLater labelSizing;
+    const LeftOutStamps leftOut;
     for (int32_t i = 0; i < count; ++i)
     {
-        CQvGObject* obj = ReadObjectRecord(in, version);
-        if (!obj)
+        if (!ReadObjectRecord(in, version, objects.List()))
             return 0;
-        objects.Add(obj);
     }
     // With the view the records were read in, as if each had been sized as it was read.
     labelSizing.SizeLabels();
@@ -149,6 +156,7 @@ int CQvGObjectContainer::Read(FILE* file)
     m_decimals = settings.decimals;
     m_displayRealtime = settings.displayRealtime;
     m_version = kStreamVersion;
+    leftOut.TellUser();
     return 1;
 }
 

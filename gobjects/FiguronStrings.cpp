@@ -102,6 +102,8 @@ const StringTableRegistrar kFiguronStrings(FIGURON_MODULE, {
     {IDS_ANCHOR_GROUP, "Position (Pixel)"},
 
     {IDS_NOT_YET, "Not yet"},
+    {IDS_STAMP_LEFT_OUT, "An image stamp could not be read: its picture is damaged. The stamp was left out.",
+     "이미지 스탬프의 그림이 손상되어 읽을 수 없습니다. 이 스탬프는 제외되었습니다."},
 });
 
 }  // namespace

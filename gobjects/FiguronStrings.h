@@ -1,7 +1,7 @@
 // The texts of the Figuron library: tool and object names, quantity names, the property sheet's caption, buttons
 // and pages, and messages. They live in the string table of the module "Figuron" and follow the UI language; the
-// language marker (IDS_LANGUAGE_MARKER), the sheet's buttons and the scale default's label have a Korean text,
-// every other text is English in both languages. Any thread.
+// language marker (IDS_LANGUAGE_MARKER), the sheet's buttons, the scale default's label and the message about
+// stamps left out have a Korean text, every other text is English in both languages. Any thread.
 #pragma once
 
 #include "gobjects/GObjectTypes.h"
@@ -105,6 +105,8 @@ enum FiguronStringId : uint32_t
 
     // The value of a quantity an object cannot compute (yet).
     IDS_NOT_YET = 341,
+    // Told once after an overlay read without the stamps whose pictures cannot be drawn.
+    IDS_STAMP_LEFT_OUT = 342,
 };
 
 // The text of `id` in the current UI language; "" for an id the library does not have.

@@ -1,11 +1,12 @@
-// Seeds of the overlay readers: an overlay with one of every shape as a user draws them, an empty one, and the
-// records file a copy of every shape leaves for a paste.
+// Seeds of the overlay readers: an overlay with one of every shape as a user draws them, an empty one, overlays
+// with stamps stored by other builds, and the records file a copy of every shape leaves for a paste.
 #include "FuzzSeeds.h"
 #include "FuzzSupport.h"
 #include "SampleImages.h"
 
 #include "AutoEdgeScene.h"
 #include "EveryShapeClicks.h"
+#include "StampOverlay.h"
 #include "gobjects/shapes/CQvGObjectImage.h"
 #include "gobjects/shapes/CQvGObjectScaleMarker.h"
 #include "gobjects/GObjectClipboard.h"
@@ -55,6 +56,11 @@ VISTREL_FUZZ_SEEDS(overlay_stream)
         annotations.container.RepeatCreatingObject(stamp);
     }
     seeds.push_back(annotations.Stream());
+
+    // Stamps whose pictures another build stored as they were handed over (a colour table on 24 bits, a
+    // biSizeImage past the rows) and one cut short, each followed by a line.
+    for (const std::vector<uint8_t>& block : {RedOverBlue(2, 0, 2), RedOverBlue(0, 8, 2), RedOverBlue(0, 0, 1)})
+        seeds.push_back(StampsThenLine({block}));
 
     // The automatic edge tools, snapped to the edges of a disc and a wedge drawn for them.
     AutoEdgeScene edges(EdgeImage(QV_GRAY8, 200, 150, 30, 210, [](double x, double y) {

@@ -25,7 +25,8 @@ int32_t MaxRecordsIn(const LeReader& in);
 // allocated; the writer refuses one, so that every record written reads back, and a paste refuses one too.
 constexpr int32_t kMaxRecordTextLength = 64 * 1024;
 
-// No image stamp's picture is larger: a record or a clipboard picture claiming more is refused unread.
+// No image stamp's picture is larger: a clipboard picture claiming more is refused unread, a record's picture is
+// passed over unread and its stamp left out.
 constexpr int64_t kMaxPictureBytes = 256LL * 1024 * 1024;
 
 // The longest side of an image the image library can hold, and so of a canvas a window shows.

@@ -2,6 +2,7 @@
 
 #include "gobjects/CQvGObjectPropertyTotal.h"
 #include "gobjects/private/GObjectRecordLimits.h"
+#include "gobjects/private/LeftOutStamps.h"
 #include "gobjects/ui/CObjectPropertyImage.h"
 
 #include "gdi/CDC.h"
@@ -137,9 +138,9 @@ bool LayOut(const uint8_t* block, size_t size, DibLayout& dib)
     return dib.blockBytes <= kMaxPictureBytes;
 }
 
-// A block in the one form a stamp keeps, as StoredForm makes it from whatever SetImage takes: a 40-byte header,
+// A block in the plain form SetImage keeps, as StoredForm makes it from whatever it takes: a 40-byte header,
 // BI_RGB at 1, 4, 8, 24 or 32 bits, a palette of exactly biClrUsed entries up to 8 bits and none above, biSizeImage
-// exactly the padded rows, and nothing after them. A stored record is held to this, never to a looser rule.
+// exactly the padded rows, and nothing after them. Such a block is drawn as it is; another is drawn through it.
 bool StoredDibValid(const uint8_t* block, size_t size);
 
 // The stored form of a laid-out DIB: a 40-byte header whose biClrUsed and biSizeImage are exact, the palette,
@@ -182,6 +183,15 @@ std::vector<uint8_t> StoredForm(const uint8_t* block, const DibLayout& dib)
     return stored;
 }
 
+// Whether a block read from a stream holds a picture that can be drawn: a header that lays out (LayOut) and at
+// least the palette and rows it needs. Whatever else the block holds (a biSizeImage larger than the rows, a table
+// of colours above 8 bits, bytes past the rows) is kept as it came.
+bool DrawableBlock(const uint8_t* block, size_t size)
+{
+    DibLayout dib;
+    return size >= kHeaderSize && LayOut(block, size, dib) && dib.blockBytes <= static_cast<int64_t>(size);
+}
+
 bool StoredDibValid(const uint8_t* block, size_t size)
 {
     DibLayout dib;
@@ -195,6 +205,19 @@ bool StoredDibValid(const uint8_t* block, size_t size)
         return false;
     const size_t needed = QVDibSize(&h);
     return needed != 0 && needed <= size;
+}
+
+// The plain form of a stamp's picture: its own bytes when they are in it, else a conversion made into `converted`;
+// null for a picture that cannot be drawn.
+const uint8_t* PlainForm(const std::vector<uint8_t>& dib, std::vector<uint8_t>& converted)
+{
+    if (StoredDibValid(dib.data(), dib.size()))
+        return dib.data();
+    DibLayout layout;
+    if (!DrawableBlock(dib.data(), dib.size()) || !LayOut(dib.data(), dib.size(), layout))
+        return nullptr;
+    converted = StoredForm(dib.data(), layout);
+    return converted.empty() ? nullptr : converted.data();
 }
 
 }  // namespace
@@ -250,6 +273,15 @@ int CQvGObjectImage::SetImage(const void* block, size_t size)
     return 1;
 }
 
+std::vector<uint8_t> CQvGObjectImage::GetPlainImageBytes() const
+{
+    std::vector<uint8_t> converted;
+    const uint8_t* plain = m_dib.empty() ? nullptr : PlainForm(m_dib, converted);
+    if (!plain)
+        return {};
+    return plain == m_dib.data() ? m_dib : converted;
+}
+
 BITMAPINFOHEADER* CQvGObjectImage::GetImage()
 {
     return m_dib.empty() ? nullptr : reinterpret_cast<BITMAPINFOHEADER*>(m_dib.data());
@@ -275,11 +307,13 @@ void CQvGObjectImage::DrawShape(CDC* dc, const CPoint* origin, const float* rati
         dc->Rectangle(box.left, box.top, box.right + 1, box.bottom + 1);
         return;
     }
-    BITMAPINFOHEADER* dib = GetImage();
-    if (!dib)
+    if (m_dib.empty())
         return;
+    // A picture kept as a stream held it is drawn from the plain form SetImage would have made of it.
+    std::vector<uint8_t> converted;
+    const uint8_t* plain = PlainForm(m_dib, converted);
     CQvImage picture;
-    if (!DIB2QVIMG(dib, &picture, 0))
+    if (!plain || !DIB2QVIMG(reinterpret_cast<const BITMAPINFOHEADER*>(plain), &picture, 0))
         return;
     const QImage source = QvImageToQImage(picture).convertToFormat(QImage::Format_RGB32);
     const int opacity = std::clamp(m_opacity, 0, 100);
@@ -341,17 +375,30 @@ int CQvGObjectImage::ReadShapeFields(LeReader& in, float version)
     const int32_t size = in.Int32();
     if (!in.ok())
         return 0;
-    // The size is checked against what the file still holds before anything is allocated for it.
-    if (size < 0 || size > kMaxPictureBytes || size > in.RemainingBytes()) {
-        in.Fail();
-        return 0;
-    }
-    std::vector<uint8_t> dib(static_cast<size_t>(size));
-    if (size != 0 && (!in.Bytes(dib.data(), dib.size()) || !StoredDibValid(dib.data(), dib.size()))) {
+    // The picture's size is all that says where the next record starts: one reaching past the stream leaves no
+    // record after it to read, and is refused before anything is allocated for it.
+    if (size < 0 || size > in.RemainingBytes()) {
         in.Fail();
         return 0;
     }
     m_opacity = opacity;
-    m_dib = std::move(dib);
+    m_dib.clear();
+    if (size == 0)
+        return 1;
+    // A picture that can be drawn is kept byte for byte, so that a save writes it back as it came. One that cannot
+    // costs this stamp alone: its bytes are passed over, and the records after it read in step.
+    std::vector<uint8_t> block;
+    if (size <= kMaxPictureBytes) {
+        block.resize(static_cast<size_t>(size));
+        if (!in.Bytes(block.data(), block.size()))
+            return 0;
+    } else if (!in.Skip(static_cast<size_t>(size))) {
+        return 0;
+    }
+    if (block.empty() || !DrawableBlock(block.data(), block.size())) {
+        LeftOutStamps::Note(this);
+        return 1;
+    }
+    m_dib = std::move(block);
     return 1;
 }

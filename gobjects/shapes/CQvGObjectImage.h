@@ -1,6 +1,7 @@
 // A picture laid over the image (shape 39) and blended onto it with a constant opacity: a picture pasted from the
-// clipboard or placed by the user. It holds its own copy of a packed DIB (40-byte header, palette, rows padded to
-// 4 bytes). It is moved whole; it has no sizing handles. UI thread only; deleted through RemoveAll.
+// clipboard or placed by the user. It holds its own copy of a packed DIB (header, palette, rows padded to 4 bytes):
+// the plain form SetImage makes, or the block a stream held, byte for byte. It is moved whole; it has no sizing
+// handles. UI thread only; deleted through RemoveAll.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectRect.h"
@@ -40,8 +41,11 @@ public:
     int SetImage(const void* block, size_t size);
     // The picture (valid until the next SetImage, Read or RemoveAll); null without one.
     BITMAPINFOHEADER* GetImage();
-    // The picture's bytes: header, palette and rows.
+    // The picture's bytes: header, palette and rows, as SetImage made them or as the stream held them.
     const std::vector<uint8_t>& GetImageBytes() const { return m_dib; }
+    // The picture in the plain form SetImage keeps (the bytes themselves when they are in it), as other programs
+    // and the image library take it; empty without a picture.
+    std::vector<uint8_t> GetPlainImageBytes() const;
     // The stamp covers the picture's own size at the image's top-left; without a picture it has no points.
     void CalInitialPos();
 
@@ -51,6 +55,9 @@ public:
     CQvGObjectImage& operator=(const CQvGObjectImage& other);
 
 protected:
+    // Keeps any picture that can be drawn as it was stored. One that cannot (a block too short for what its header
+    // claims, a header that cannot be drawn) is passed over and noted to LeftOutStamps: the stamp reads without it.
+    // Refused only when the picture's size runs past the stream.
     int ReadShapeFields(LeReader& in, float version) override;
     void WriteShapeFields(LeWriter& out) override;
 

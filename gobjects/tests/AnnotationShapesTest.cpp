@@ -9,6 +9,7 @@
 #include "gobjects/ui/CObjScaleMarkerPage.h"
 
 #include "stream/LeStream.h"
+#include "testing/MessageBoxRecorder.h"
 #include "types/WinUser.h"
 #include "ui/MessageBox.h"
 
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::MessageBoxes;
 using testing_support::PixelAt;
 
 namespace {
@@ -637,7 +639,9 @@ TEST(ScaleMarker, DamagedRecordsAreRefused)
     EXPECT_EQ(ReadRecord(s, farAway.data), nullptr);
 }
 
-TEST(AnnotationShapes, HostileTextAndStampRecordsLeaveTheOverlayAsItWas)
+// A damaged text record refuses the stream and leaves the overlay as it was. A damaged picture costs its stamp
+// alone: the rest reads, and the user is told; a picture that can still be drawn is kept as it came.
+TEST(AnnotationShapes, HostileTextAndStampRecordsLeaveTheOverlayAsItWasOrCostTheStampAlone)
 {
     // The overlay a reader must leave alone: one line.
     MarkerScene s;
@@ -666,27 +670,32 @@ TEST(AnnotationShapes, HostileTextAndStampRecordsLeaveTheOverlayAsItWas)
     const size_t textAt = find({'n', 'o', 't', 'e', 'd', 0}) - 4;  // the comment's length field
     const size_t dibAt = find(std::vector<uint8_t>(dib.begin(), dib.begin() + 40));
     ASSERT_LT(dibAt, good.size());
+    enum Outcome { kRefused, kStampLeftOut, kRead };
     struct Case
     {
         const char* what;
         size_t offset;
         uint32_t value;
         int bytes;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"text length past the file", textAt, 1000000, 4},
-        {"text length absurd", textAt, 0x7FFFFFFF, 4},
-        {"text length negative", textAt, 0xFFFFFFFF, 4},
-        {"picture width beyond its rows", dibAt + 4, 1000, 4},
-        {"picture height beyond its rows", dibAt + 8, 1000, 4},
-        {"most negative height", dibAt + 8, 0x80000000u, 4},
-        {"16 bits per pixel", dibAt + 14, 16, 2},
-        {"a 16-bit palette", dibAt + 32, 0x10000, 4},
-        {"bit-field masks", dibAt + 16, 3, 4},
-        {"image size past the block", dibAt + 20, 0xFFFFFFFF, 4},
-        {"header size", dibAt, 124, 4},
+        {"text length past the file", textAt, 1000000, 4, kRefused},
+        {"text length absurd", textAt, 0x7FFFFFFF, 4, kRefused},
+        {"text length negative", textAt, 0xFFFFFFFF, 4, kRefused},
+        {"picture size past the file", dibAt - 4, 1000000, 4, kRefused},
+        {"picture width beyond its rows", dibAt + 4, 1000, 4, kStampLeftOut},
+        {"picture height beyond its rows", dibAt + 8, 1000, 4, kStampLeftOut},
+        {"most negative height", dibAt + 8, 0x80000000u, 4, kStampLeftOut},
+        {"a 16-bit palette", dibAt + 32, 0x10000, 4, kStampLeftOut},
+        {"bit-field masks on 24 bits", dibAt + 16, 3, 4, kStampLeftOut},
+        {"header size", dibAt, 124, 4, kStampLeftOut},
+        {"16 bits per pixel", dibAt + 14, 16, 2, kRead},
+        {"image size past the block", dibAt + 20, 0xFFFFFFFF, 4, kRead},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxes().Reset();
         Bytes damaged;
         damaged.data = good;
         if (c.bytes == 2) {
@@ -695,9 +704,22 @@ TEST(AnnotationShapes, HostileTextAndStampRecordsLeaveTheOverlayAsItWas)
         } else {
             damaged.Put32(c.offset, c.value);
         }
+        if (c.outcome == kRefused) {
+            TempStream in(damaged.data);
+            EXPECT_EQ(s.container.Read(in.file()), 0);
+            EXPECT_EQ(s.Stream(), before);
+            continue;
+        }
+        MarkerScene r;
         TempStream in(damaged.data);
-        EXPECT_EQ(s.container.Read(in.file()), 0) << c.what;
-        EXPECT_EQ(s.Stream(), before) << c.what;
+        ASSERT_EQ(r.container.Read(in.file()), 1);
+        const GObjectList& objects = r.container.GetMainObjList();
+        ASSERT_EQ(objects.size(), c.outcome == kRead ? 2u : 1u);
+        EXPECT_NE(dynamic_cast<CQvGObjectText*>(objects.front()), nullptr);
+        EXPECT_EQ(MessageBoxes().Boxes().size(), c.outcome == kRead ? 0u : 1u);
+        if (c.outcome == kRead) {
+            EXPECT_EQ(r.Stream(), damaged.data);
+        }
     }
     // Undamaged, the same bytes read, and a stamp turned top-down reads too.
     ExpectStreamRoundTrip(s, good);

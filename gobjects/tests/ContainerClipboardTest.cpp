@@ -7,6 +7,7 @@
 #include "gobjects/shapes/CQvGObjectImage.h"
 #include "gobjects/shapes/CQvGObjectText.h"
 #include "PrivateRuntimeDir.h"
+#include "StampOverlay.h"
 #include "TestGObject.h"
 
 #include "types/WinUser.h"
@@ -238,6 +239,38 @@ TEST_F(ContainerClipboard, ALoneStampTravelsAsADibAndAsAnImage)
     QGuiApplication::clipboard()->setText("left alone");
     EXPECT_EQ(container.CopyToClipboard(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "left alone");
+}
+
+// A stamp read from an overlay keeps its picture as stored; copied alone, it goes in the plain form other programs
+// and the image library take, here a 16-bit picture as 24 bits.
+TEST_F(ContainerClipboard, ALoneStampStoredIn16BitsTravelsIn24)
+{
+    Bytes rgb555;  // 2 x 1: red, green
+    for (uint32_t field : {40u, 2u, 1u})
+        rgb555.Add32(field);
+    rgb555.Add({1, 0, 16, 0});
+    for (uint32_t field : {0u, 4u, 0u, 0u, 0u, 0u})
+        rgb555.Add32(field);
+    rgb555.Add({0x00, 0x7C, 0xE0, 0x03});
+    TempStream in(StampsThenLine({rgb555.data}));
+    ASSERT_EQ(container.Read(in.file()), 1);
+    auto* stamp = dynamic_cast<CQvGObjectImage*>(container.GetMainObjList().front());
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->GetImageBytes(), rgb555.data);
+    container.SelectionMode(1);
+    container.SelectObjects(stamp, 0);
+    ASSERT_EQ(container.CopyToClipboard(), 1);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    const QByteArray bytes = copied->data(DIB_FORMAT);
+    ASSERT_EQ(bytes.size(), 40 + 8);
+    BITMAPINFOHEADER plain;
+    std::memcpy(&plain, bytes.data(), 40);
+    EXPECT_EQ(plain.biBitCount, 24);
+    EXPECT_EQ(plain.biSizeImage, 8u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 40, bytes.end()), (std::vector<uint8_t>{0, 0, 255, 0, 255, 0, 0, 0}));
+    const QImage image = qvariant_cast<QImage>(copied->imageData());
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST_F(ContainerClipboard, PicturesAndTextsThatCannotBecomeObjectsPasteNothing)

@@ -1,11 +1,17 @@
 // The picture stamp: how a handed-over DIB is completed and stored, its record byte for byte, damaged records
 // refused, and the blend on a rendered surface.
 #include "MarkerScene.h"
+#include "StampOverlay.h"
 #include "gobjects/shapes/CQvGObjectImage.h"
 #include "gobjects/GObjectFactory.h"
+#include "gobjects/FiguronStrings.h"
+
+#include "resources/UiLanguage.h"
+#include "testing/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -14,6 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 
+using testing_support::MessageBoxes;
 using testing_support::PixelAt;
 
 namespace {
@@ -137,7 +144,10 @@ TEST(ImageStamp, AHandedOverPaletteDibIsCompletedAndStoredWithItsSize)
     empty->RemoveAll();
 }
 
-TEST(ImageStamp, DamagedRecordsAreRefused)
+// Only a picture size that runs past the stream (where would the next record start?) refuses the record. A
+// picture that cannot be drawn costs the stamp its picture; one that can is kept as it came, whatever its header
+// says of its own sizes.
+TEST(ImageStamp, DamagedRecordsAreRefusedOnlyWhereTheStreamLosesStep)
 {
     MarkerScene s;
     std::vector<uint8_t> dib = SolidDib(0, 0, 255);
@@ -149,34 +159,49 @@ TEST(ImageStamp, DamagedRecordsAreRefused)
     ASSERT_NE(good, nullptr);
     good->RemoveAll();
 
+    enum Outcome { kRefused, kNoPicture, kKept };
     struct Case
     {
         const char* what;
         size_t offset;
         uint32_t value;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"negative size", sizeAt, 0xFFFFFFF0u},
-        {"size beyond the file", sizeAt, 1000000u},
-        {"size smaller than the header says", sizeAt, 48u},
-        {"header size", sizeAt + 4, 12u},
-        {"bits per pixel", sizeAt + 4 + 14, 7u},
-        {"image size", sizeAt + 4 + 20, 4u},
+        {"negative size", sizeAt, 0xFFFFFFF0u, kRefused},
+        {"size beyond the file", sizeAt, 1000000u, kRefused},
+        {"size smaller than the header says", sizeAt, 48u, kNoPicture},
+        {"header size", sizeAt + 4, 12u, kNoPicture},
+        {"bits per pixel", sizeAt + 4 + 14, 7u, kNoPicture},
+        {"image size smaller than the rows", sizeAt + 4 + 20, 4u, kKept},
     };
     for (const Case& c : cases) {
+        MessageBoxes().Reset();
         Bytes damaged;
         damaged.data = record;
         if (c.offset == sizeAt + 4 + 14)
             damaged.data[c.offset] = static_cast<uint8_t>(c.value);  // biBitCount is a 2-byte field
         else
             damaged.Put32(c.offset, c.value);
-        EXPECT_EQ(ReadRecord(s, damaged.data), nullptr) << c.what;
+        CQvGObject* read = ReadRecord(s, damaged.data);
+        ASSERT_EQ(read != nullptr, c.outcome != kRefused) << c.what;
+        // Read on its own, outside any overlay, the stamp tells of its picture at once.
+        EXPECT_EQ(MessageBoxes().Boxes().size(), c.outcome == kNoPicture ? 1u : 0u) << c.what;
+        if (!read)
+            continue;
+        auto* back = static_cast<CQvGObjectImage*>(read);
+        if (c.outcome == kKept) {
+            EXPECT_EQ(RecordOf(back), damaged.data) << c.what;
+        } else {
+            EXPECT_EQ(back->GetImage(), nullptr) << c.what;
+        }
+        read->RemoveAll();
     }
     std::vector<uint8_t> cut(record.begin(), record.end() - 1);
     EXPECT_EQ(ReadRecord(s, cut), nullptr);
 }
 
-TEST(ImageStamp, StoredPicturesAreHeldToTheFormSetImageKeeps)
+TEST(ImageStamp, StoredPicturesThatCanBeDrawnAreKeptByteForByte)
 {
     MarkerScene s;
     std::vector<uint8_t> solid = SolidDib(0, 0, 255);
@@ -207,19 +232,27 @@ TEST(ImageStamp, StoredPicturesAreHeldToTheFormSetImageKeeps)
     header(cases.back().dib, 8, -2);
     cases.push_back({"least height", MakeDib(2, 2, 24, 0, 8, 1, 0, 16), false});
     header(cases.back().dib, 8, INT32_MIN);
-    cases.push_back({"bit-field masks", MakeDib(2, 2, 32, 3, 8, 0xFF, 3, 16), false});
+    cases.push_back({"bit-field masks that are no masks", MakeDib(2, 2, 32, 3, 8, 0xFF, 3, 16), false});
     header(cases.back().dib, 16, 3);
-    cases.push_back({"16 bits with a palette", MakeDib(2, 2, 16, 2, 4, 1, 2, 8), false});
-    cases.push_back({"24 bits with a palette", MakeDib(2, 2, 24, 1, 8, 1, 1, 16), false});
-    cases.push_back({"image size absorbing the palette", MakeDib(2, 2, 8, 256, 4, 1, 0, 1024 + 8), false});
+    cases.push_back({"16 bits with a palette", MakeDib(2, 2, 16, 2, 4, 1, 2, 8), true});
+    cases.push_back({"24 bits with a palette", MakeDib(2, 2, 24, 1, 8, 1, 1, 16), true});
+    cases.push_back({"palette of 8 bits left to its count", MakeDib(2, 2, 8, 256, 4, 1, 0, 1024 + 8), true});
+    cases.push_back({"8 bits with fewer palette entries than the depth needs", MakeDib(2, 2, 8, 0, 4, 1, 0, 8), false});
     std::vector<uint8_t> longer = MakeDib(2, 2, 24, 0, 8, 1, 0, 20);
     longer.resize(longer.size() + 4);
-    cases.push_back({"image size past the rows", longer, false});
+    cases.push_back({"image size past the rows", longer, true});
     for (const Case& c : cases) {
-        CQvGObject* read = ReadRecord(s, withDib(c.dib));
-        EXPECT_EQ(read != nullptr, c.kept) << c.what;
-        if (read)
-            read->RemoveAll();
+        const std::vector<uint8_t> stored = withDib(c.dib);
+        CQvGObject* read = ReadRecord(s, stored);
+        ASSERT_NE(read, nullptr) << c.what;
+        auto* back = static_cast<CQvGObjectImage*>(read);
+        if (c.kept) {
+            EXPECT_EQ(back->GetImageBytes(), c.dib) << c.what;
+            EXPECT_EQ(RecordOf(back), stored) << c.what;
+        } else {
+            EXPECT_EQ(back->GetImage(), nullptr) << c.what;
+        }
+        read->RemoveAll();
     }
 }
 
@@ -427,4 +460,95 @@ TEST(ImageStamp, TopDownPictureIsDrawnTheRightWayUp)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<CQvGObjectImage*>(back)->GetImage()->biHeight, -2);
     back->RemoveAll();
+}
+
+namespace {
+
+void ExpectTheLine(const CQvGObject* line)
+{
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetObjShape(), SHAPE_LINE);
+    ASSERT_EQ(line->GetPointCount(), 2);
+    EXPECT_EQ(line->GetPoint()[0].x, 10.0);
+    EXPECT_EQ(line->GetPoint()[1].x, 90.0);
+    EXPECT_EQ(line->GetPoint()[1].y, 100.0);
+}
+
+}  // namespace
+
+// Pictures another build stored as they were handed over read with the objects after them, are drawn, and are
+// written back byte for byte.
+TEST(ImageStamp, OverlayWithAPaddedOrPalettedPictureReadsWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> block;
+    };
+    const Case cases[] = {
+        {"biSizeImage larger than the rows", RedOverBlue(0, 8, 2)},
+        {"a colour table on 24 bits", RedOverBlue(2, 0, 2)},
+        {"both", RedOverBlue(1, 12, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxes().Reset();
+        const std::vector<uint8_t> stream = StampsThenLine({c.block});
+        MarkerScene s;
+        ExpectStreamRoundTrip(s, stream);
+        EXPECT_TRUE(MessageBoxes().Boxes().empty());
+        const GObjectList& objects = s.container.GetMainObjList();
+        ASSERT_EQ(objects.size(), 2u);
+        auto* stamp = dynamic_cast<CQvGObjectImage*>(objects.front());
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_EQ(stamp->GetImageBytes(), c.block);
+        ExpectTheLine(objects.back());
+        const QImage surface = s.Paint();
+        EXPECT_EQ(PixelAt(surface, 15, 11), 0xFF0000u);
+        EXPECT_EQ(PixelAt(surface, 15, 18), 0x0000FFu);
+    }
+}
+
+// A block too short for the rows its header claims costs its stamp alone: the line after it reads, and the user
+// is told once, in the session's language, however many stamps were left out.
+TEST(ImageStamp, OverlayWithATruncatedPictureReadsWithoutThatStampAndSaysSo)
+{
+    const std::vector<uint8_t> truncated = RedOverBlue(0, 0, 1);
+    ASSERT_EQ(truncated.size(), 48u);
+    struct Case
+    {
+        const char* what;
+        LANGID language;
+        std::vector<std::vector<uint8_t>> blocks;
+        size_t objects;
+    };
+    const Case cases[] = {
+        {"one", UI_LANGUAGE_ENGLISH, {truncated}, 1},
+        {"in Korean", UI_LANGUAGE_KOREAN, {truncated}, 1},
+        {"two, around a good one", UI_LANGUAGE_ENGLISH, {truncated, RedOverBlue(0, 0, 2), truncated}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxes().Reset();
+        const std::vector<uint8_t> stream = StampsThenLine(c.blocks);
+        MarkerScene s;
+        SetUiLanguage(c.language);
+        TempStream in(stream);
+        const int read = s.container.Read(in.file());
+        const std::string told = LoadFiguronString(IDS_STAMP_LEFT_OUT);
+        SetUiLanguage(UI_LANGUAGE_ENGLISH);
+        ASSERT_EQ(read, 1);
+        ASSERT_EQ(s.container.GetMainObjList().size(), c.objects);
+        ExpectTheLine(s.container.GetMainObjList().back());
+        ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes().Boxes()[0].text, told);
+        const bool hangul = told.find("\xEC\x9D\xB4") != std::string::npos;  // 이
+        EXPECT_EQ(hangul, c.language == UI_LANGUAGE_KOREAN) << told;
+        // Saved again, the overlay holds what was read.
+        TempStream again;
+        ASSERT_EQ(s.container.Write(again.file()), 1);
+        MarkerScene reread;
+        ExpectStreamRoundTrip(reread, again.Contents());
+        EXPECT_EQ(reread.container.GetMainObjList().size(), c.objects);
+    }
 }
