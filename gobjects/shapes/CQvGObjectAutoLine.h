@@ -48,6 +48,8 @@ public:
     // Enough edge points on a fit to make it an edge when a part of the band is flat: on a picture without an
     // edge, two or three stray steps that happen to line up are not rare.
     static constexpr int kMinAgreeing = 4;
+    // So many agreeing points that, on steps of one sense and close to the fit, they are an edge wherever they lie.
+    static constexpr int kManyAgreeing = 10;
     // The least scatter of edge points about the edge they lie on, in pixels: each is put on the sample grid of
     // its profile, which is as good as a uniform error of one sample.
     static constexpr double kGridScatter = 0.2886751345948129;  // 1 / sqrt(12)
@@ -88,15 +90,17 @@ public:
             return false;
         return 2 * agreement.agreeing >= scan.onPicture || (2 * agreement.agreeing >= scan.analysed && spreadEnough);
     }
-    // Whether agreeing points make an edge by themselves: kMinAgreeing of them on adjacent profiles, nearly all on
-    // steps of one sense (rising, or falling), scattered about the fit no more than kScatterFactor times what the
-    // sample grid and their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth
+    // Whether agreeing points make an edge by themselves: kMinAgreeing of them on adjacent profiles (or, on a
+    // noisy edge whose profiles miss it here and there, kManyAgreeing of them in all), nearly all on steps of one
+    // sense (rising, or falling), scattered about the fit no more than kScatterFactor times what the sample grid and
+    // their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth
     // steps on many profiles, and a few of them line up by chance: they are seldom on adjacent profiles, rise and
     // fall at random, and do not lie on a line or circle as closely as the steps of an edge.
     static bool MakeAnEdge(const Agreement& agreement)
     {
         const int minority = std::min(agreement.rising, agreement.agreeing - agreement.rising);
-        return agreement.agreeing >= kMinAgreeing && agreement.run >= kMinAgreeing &&
+        return agreement.agreeing >= kMinAgreeing &&
+               (agreement.run >= kMinAgreeing || agreement.agreeing >= kManyAgreeing) &&
                kMostlyOneSense * minority <= agreement.agreeing &&
                agreement.scatter <= kScatterFactor * agreement.explained;
     }
