@@ -45,8 +45,8 @@ public:
         int onPicture = 0;
         int analysed = 0;
     };
-    // Enough edge points on a fit to make it an edge when a part of the band is flat: on a picture without an
-    // edge, two or three stray steps that happen to line up are not rare.
+    // The fewest edge points that make an edge: on a picture without an edge, two or three stray steps that happen
+    // to line up are not rare (so a line drawn shorter than about 16 pixels, with fewer profiles, never snaps).
     static constexpr int kMinAgreeing = 4;
     // So many agreeing points that, on steps of one sense and close to the fit, they are an edge wherever they lie.
     static constexpr int kManyAgreeing = 10;
@@ -93,9 +93,9 @@ public:
     // Whether agreeing points make an edge by themselves: kMinAgreeing of them on adjacent profiles (or, on a
     // noisy edge whose profiles miss it here and there, kManyAgreeing of them in all), nearly all on steps of one
     // sense (rising, or falling), scattered about the fit no more than kScatterFactor times what the sample grid and
-    // their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth
-    // steps on many profiles, and a few of them line up by chance: they are seldom on adjacent profiles, rise and
-    // fall at random, and do not lie on a line or circle as closely as the steps of an edge.
+    // their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth steps on many
+    // profiles, and a few of them line up by chance: they are seldom on adjacent profiles, rise and fall at random,
+    // and do not lie on a line or circle as closely as the steps of an edge.
     static bool MakeAnEdge(const Agreement& agreement)
     {
         const int minority = std::min(agreement.rising, agreement.agreeing - agreement.rising);
