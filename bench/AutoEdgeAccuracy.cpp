@@ -484,7 +484,7 @@ bool ReferenceCircle(const std::vector<_RPOINT>& points, _RPOINT drawnCentre, do
         for (const _RPOINT& p : points)
             if (std::abs(std::hypot(p.x - c.x, p.y - c.y) - r) <= tolerance)
                 near.push_back(p);
-        if (near.size() < 3 || !FitEdgeCircle(near, 1e4, c, r))
+        if (near.size() < 3 || !FitEdgeCircle(near, c, r))
             return false;
     }
     centre = c;

@@ -332,19 +332,14 @@ int CEdgeProfile::CheckBound(_RPOINT& start, _RPOINT& end, const CRect& bounds)
         }
         return true;
     };
-    // The points are tested on their clipped copies and change only when the whole clipping succeeds.
-    _RPOINT s = start;
-    _RPOINT e = end;
-    if (!inside(s) && !clip(s, e))
+    // The start is moved where it lies, and stays where its clipping got to when the segment cannot be clipped:
+    // the caller judges the points afterwards, not the result.
+    if (!inside(start) && !clip(start, end))
         return 0;
-    if (endInside) {
-        start = s;
+    if (endInside)
         return 1;
-    }
-    if (!clip(e, s))
+    if (!clip(end, start))
         return 0;
-    start = s;
-    end = e;
     return code;
 }
 
@@ -400,9 +395,8 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
         return Sampled::kOffPicture;
     const int samples = static_cast<int>(std::floor(std::hypot(start.y - end.y, start.x - end.x)));
     CleanData();
-    // Fewer than 4 samples leave no third difference to confirm a step with.
-    if (samples < 4)
-        return Sampled::kOffPicture;
+    // A profile of fewer than 4 samples holds no step (there is no third difference to confirm one with), but it
+    // is analysed all the same: the pass count it leaves is the next profile's.
     CreateData(samples);
     m_start = start;
     m_end = end;
@@ -414,6 +408,7 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
     AddLine(d, 0);
     PlaceSamples(d);
     const Statistics& centre = Extremes(Buffer(kProfile, kRaw));
+    // Without samples the extremes keep their reset values, and the range is negative.
     if (static_cast<double>(centre.maximum - centre.minimum) / 255.0 < 0.3)
         return Sampled::kTooFlat;
     for (int64_t& v : m_data[Buffer(kProfile, kRaw)])
@@ -449,11 +444,16 @@ int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 }
 
 int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
-                                   std::vector<_RPOINT>& points, std::vector<char>& found, int* analysed)
+                                   std::vector<_RPOINT>& points, std::vector<char>& found, int* analysed,
+                                   std::vector<double>* strayings, std::vector<char>* rising)
 {
     const int count = static_cast<int>(segments.size());
     points.assign(segments.size(), _RPOINT{0.0, 0.0});
     found.assign(segments.size(), 0);
+    if (strayings)
+        strayings->assign(segments.size(), 0.0);
+    if (rising)
+        rising->assign(segments.size(), 0);
     const int chunks = (count + kProfilesPerChunk - 1) / kProfilesPerChunk;
     const std::array<int, 4> passesBefore = m_passes;
     // Per chunk: whether it accepted a profile, and the passes its last accepted profile left; both are read by
@@ -498,16 +498,23 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
         for (int i = first; i < last; ++i) {
             const Segment& s = segments[static_cast<size_t>(i)];
             const Sampled sampled = analyser.Analyse(grey, s.start, s.end);
-            if (sampled != Sampled::kOffPicture)
-                ++onPicture[static_cast<size_t>(chunk)];
+            if (sampled == Sampled::kYes)
+                accepted[static_cast<size_t>(chunk)] = 1;
+            // A profile too short to hold a step (clipped at the inset) has no more say than one beyond it.
+            if (sampled == Sampled::kOffPicture || analyser.m_samples < kLeastStepSamples)
+                continue;
+            ++onPicture[static_cast<size_t>(chunk)];
             if (sampled != Sampled::kYes)
                 continue;
             ++withContrast[static_cast<size_t>(chunk)];
-            accepted[static_cast<size_t>(chunk)] = 1;
             _RPOINT edge{};
             if (analyser.FirstStep(edge)) {
                 points[static_cast<size_t>(i)] = edge;
                 found[static_cast<size_t>(i)] = 1;
+                if (strayings)
+                    (*strayings)[static_cast<size_t>(i)] = analyser.FirstStepStraying();
+                if (rising)
+                    (*rising)[static_cast<size_t>(i)] = analyser.m_firstStepRising ? 1 : 0;
             }
         }
         passesLeft[static_cast<size_t>(chunk)] = analyser.m_passes;
@@ -819,8 +826,14 @@ int CEdgeProfile::SetAnalysisData()
 
 int CEdgeProfile::FindSteps()
 {
-    if (!FindStepCentres())
+    if (!FindStepCentres()) {
+        // A profile that was not analysed has no steps: none of the profile before may stand for them.
+        m_centres.clear();
+        m_darkFeet.clear();
+        m_brightFeet.clear();
+        m_allMarks.clear();
         return 0;
+    }
     for (float p : m_rising)
         m_marks[static_cast<size_t>(At(p))] = 2;
     for (float p : m_falling)
@@ -833,7 +846,7 @@ bool CEdgeProfile::FindStepCentres()
 {
     m_rising.clear();
     m_falling.clear();
-    if (!m_present[Buffer(kLaplacian, kProcessed)] || m_samples < 4)
+    if (!m_present[Buffer(kLaplacian, kProcessed)])
         return false;
     const std::vector<int64_t>& l = m_data[Buffer(kLaplacian, kProcessed)];
     int lastPositive = -1;
@@ -906,11 +919,8 @@ double CEdgeProfile::EstimateNoise() const
     return static_cast<double>(*middle) / 0.6745 / std::sqrt(6.0);
 }
 
-int CEdgeProfile::RemoveNoiseLevelSteps()
+double CEdgeProfile::StepHeight(float position) const
 {
-    const double noise = EstimateNoise();
-    if (noise <= 0.0)
-        return 1;
     const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
     auto meanOver = [&](int from, int to) {
         from = std::clamp(from, 0, m_samples - 1);
@@ -922,11 +932,16 @@ int CEdgeProfile::RemoveNoiseLevelSteps()
             sum += static_cast<double>(p[static_cast<size_t>(i)]);
         return sum / (to - from + 1);
     };
-    auto belowNoise = [&](float position) {
-        const int c = At(position);
-        const double height = std::abs(meanOver(c + kHeightNear, c + kHeightFar) - meanOver(c - kHeightFar, c - kHeightNear));
-        return height < kNoiseFactor * noise;
-    };
+    const int c = At(position);
+    return std::abs(meanOver(c + kHeightNear, c + kHeightFar) - meanOver(c - kHeightFar, c - kHeightNear));
+}
+
+int CEdgeProfile::RemoveNoiseLevelSteps()
+{
+    const double noise = EstimateNoise();
+    if (noise <= 0.0)
+        return 1;
+    auto belowNoise = [&](float position) { return StepHeight(position) < kNoiseFactor * noise; };
     std::erase_if(m_rising, belowNoise);
     std::erase_if(m_falling, belowNoise);
     return 1;
@@ -1005,10 +1020,23 @@ bool CEdgeProfile::FirstStep(_RPOINT& out)
     float first = std::numeric_limits<float>::infinity();
     for (float p : m_rising)
         first = std::min(first, p);
+    m_firstStepRising = true;
     for (float p : m_falling)
-        first = std::min(first, p);
+        if (p < first) {
+            first = p;
+            m_firstStepRising = false;
+        }
     out = m_positions[static_cast<size_t>(std::clamp(At(first), 0, m_samples - 1))];
+    m_firstStepHeight = StepHeight(first);
     return true;
+}
+
+double CEdgeProfile::FirstStepStraying() const
+{
+    // The noise moves a step's crossing by about the noise over the step's slope, which for the tools' short
+    // blurred steps is close to the noise over the step's height, in samples.
+    const double noise = EstimateNoise();
+    return m_firstStepHeight > 0.0 ? noise / m_firstStepHeight : 0.0;
 }
 
 int CEdgeProfile::FindSinglePoint(_RPOINT& out)

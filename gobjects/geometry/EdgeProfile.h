@@ -112,6 +112,8 @@ public:
     // A step is kept only when its height on the profile is at least this many times the profile's own noise:
     // on pure noise the relative rules alone accept a step on nearly every profile.
     static constexpr double kNoiseFactor = 4.0;
+    // The fewest samples that can hold a step: a third difference to confirm it with needs four.
+    static constexpr int kLeastStepSamples = 4;
     // Samples on either side of a step, beyond its centre, that measure its height.
     static constexpr int kHeightNear = 2;
     static constexpr int kHeightFar = 5;
@@ -119,8 +121,9 @@ public:
     CEdgeProfile();
 
     // Clips, samples and analyses the profile start -> end of the grey image (not owned; read during the call
-    // only); 0 when it is rejected: an end outside [0, W-5] x [0, H-5] after clipping, fewer than 4 samples, or a
-    // centre line whose range is below 30% of 255 grey levels.
+    // only); 0 when it is rejected: an end outside [0, W-5] x [0, H-5] after clipping, or a centre line whose
+    // range is below 30% of 255 grey levels (always so without samples). A profile of fewer than
+    // kLeastStepSamples samples may be accepted, and sets the next profile's pass count, but holds no step.
     int PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end);
     // The same on any image ToGray8 converts (a grey image is read as it is).
     int PrCreate(const CQvImage* image, _RPOINT start, _RPOINT end);
@@ -135,18 +138,21 @@ public:
     };
     // What PrCreate and FindSinglePoint called on the segments one after another would find, bit for bit:
     // found[i] 1 with points[i] the step of segment i, 0 without one; returns how many of the profiles lay on
-    // the picture (inside its inset after clipping, analysed or too flat to analyse), and puts in `analysed`, when
-    // given, how many of those had the contrast to be analysed; afterwards the pass counts
+    // the picture (inside its inset after clipping, long enough to hold a step, analysed or too flat to analyse),
+    // and puts in `analysed`, when given, how many of those had the contrast to be analysed; afterwards the pass counts
     // are those the last accepted profile left, and no profile is held. A tool lays hundreds of profiles on one
     // finish: they are analysed in chunks on several threads, each thread with an analyser of its own. The pass
     // count a profile is smoothed with is the noise estimate of the profile accepted before it, which depends on
     // that profile's samples alone, so each chunk starts from the estimate of the last profile accepted before it.
+    // `strayings`, when given, gets for each step found how far the profile's own noise may move it
+    // (FirstStepStraying); `rising`, 1 for a rising step and 0 for a falling one.
     int FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
-                         std::vector<char>& found, int* analysed = nullptr);
-    // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates); the
-    // points change only when the result is not 0. 1 when nothing needed clipping or after clipping the start
-    // alone; the line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment
-    // cannot be clipped (coincident points, or a side it never meets).
+                         std::vector<char>& found, int* analysed = nullptr, std::vector<double>* strayings = nullptr,
+                         std::vector<char>* rising = nullptr);
+    // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates), in
+    // place: the start first, then the end. 1 when nothing needed clipping or after clipping the start alone; the
+    // line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment cannot be
+    // clipped (coincident points, or a side it never meets), with the start left where its clipping got to.
     static int CheckBound(_RPOINT& start, _RPOINT& end, const CRect& bounds);
 
     void CreateData(int samples);
@@ -230,10 +236,15 @@ private:
     bool FindStepCentres();
     // The image position of the first step centre, as FindSinglePoint finds it, leaving marks and feet as they were.
     bool FirstStep(_RPOINT& out);
+    // How far, in samples, the profile's own noise may move the step FirstStep found: the noise over its height.
+    double FirstStepStraying() const;
+    // The height of the step at a position on the raw profile: the mean of the samples kHeightNear to kHeightFar
+    // after it less that of those before it, as a magnitude.
+    double StepHeight(float position) const;
     // What became of a profile PrCreate was given.
     enum class Sampled
     {
-        kOffPicture,  // an end outside the inset after clipping, or fewer than 4 samples
+        kOffPicture,  // an end outside the inset after clipping
         kTooFlat,
         kYes,
     };
@@ -287,4 +298,6 @@ private:
         bool rising;
     };
     std::vector<Step> m_steps;
+    double m_firstStepHeight = 0.0;
+    bool m_firstStepRising = false;
 };

@@ -126,44 +126,57 @@ void CQvGObjectAutoArc::Finish()
     double start = 0.0;
     double extent = 0.0;
     ArcHolding(drawnCentre, m_points[0], m_points[1], m_points[2], start, extent);
-    // Clockwise radians from the counter-clockwise screen degrees; the scan runs backwards over the arc.
+    // Clockwise radians from the counter-clockwise screen degrees; the scan runs backwards over the arc, that is
+    // counter-clockwise on screen from `start`.
     std::vector<_RPOINT> edges;
     const double inner = drawnRadius > kArcBandHalf ? drawnRadius - kArcBandHalf : 1.0;
-    FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius + kArcBandHalf, 360.0 - start, -extent, 1);
+    const double outer = drawnRadius + kArcBandHalf;
+    FindAutoEdge(work, edges, drawnCentre, inner, outer, 360.0 - start, -extent, 1);
+    const double stepDegrees = kProfileSpacing / ((inner + outer) / 2.0) * 180.0 / std::numbers::pi;
     _RPOINT centre{};
     double radius = 0.0;
-    const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
-    if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        !CircleIsEdge(edges, m_lastScan, centre, radius, MinCoveredDegrees(extent)))
+    if (!FitEdgeCircle(edges, centre, radius) ||
+        !CircleIsEdge(edges, centre, radius, MinCoveredDegrees(extent), stepDegrees, false))
         return;
     if (edges.size() == 3) {
         m_points[0] = edges[0];
         m_points[1] = edges[2];
         m_points[2] = edges[1];
     } else {
-        std::vector<double> angles;
-        for (const _RPOINT& e : edges) {
-            const double a = GetLineAngle360(centre.x, centre.y, e.x, e.y);
-            // An edge point exactly at angle 0 is left out, as one on the centre (angle -1) is.
-            if (a > 0.0)
-                angles.push_back(a);
+        // The arc measured is the stretch of the drawn arc where the edge was seen: from the first agreeing edge
+        // point to the last in the scan's order, never beyond them and never the rest of the circle. Its middle
+        // is the drawn third point when that lies on the stretch; otherwise the drawn arc's point half-way between
+        // the stretch's ends.
+        int firstProfile = -1;
+        int lastProfile = -1;
+        _RPOINT firstPoint{};
+        _RPOINT lastPoint{};
+        for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i) {
+            if (std::abs(std::hypot(edges[i].x - centre.x, edges[i].y - centre.y) - radius) > kAgreement)
+                continue;
+            if (firstProfile < 0) {
+                firstProfile = m_lastEdges[i].profile;
+                firstPoint = edges[i];
+            }
+            lastProfile = m_lastEdges[i].profile;
+            lastPoint = edges[i];
         }
-        if (angles.size() < 2)
+        if (firstProfile < 0 || firstProfile == lastProfile)
             return;
-        std::sort(angles.begin(), angles.end());
-        angles.push_back(angles.front() + 360.0);
-        size_t widest = 0;
-        for (size_t k = 1; k + 1 < angles.size(); ++k)
-            if (angles[k + 1] - angles[k] > angles[widest + 1] - angles[widest])
-                widest = k;
-        const double s = angles[widest];
-        double e = angles[widest + 1];
-        if (e > 360.0)
-            e -= 360.0;
-        const _RPOINT drawnThird = m_points[2];
-        m_points[0] = CirclePoint(centre, radius, s);
-        m_points[1] = CirclePoint(centre, radius, e);
-        m_points[2] = CirclePoint(centre, radius, GetLineAngle360(centre.x, centre.y, drawnThird.x, drawnThird.y));
+        const double midway = start + (firstProfile + lastProfile) / 2.0 * stepDegrees;
+        const _RPOINT middle = CirclePoint(drawnCentre, drawnRadius, midway);
+        double seenStart = 0.0;
+        double seenExtent = 0.0;
+        ArcHolding(centre, firstPoint, lastPoint, middle, seenStart, seenExtent);
+        const double a0 = GetLineAngle360(centre.x, centre.y, firstPoint.x, firstPoint.y);
+        const double a1 = GetLineAngle360(centre.x, centre.y, lastPoint.x, lastPoint.y);
+        const double third = GetLineAngle360(centre.x, centre.y, m_points[2].x, m_points[2].y);
+        const double along = std::fmod(third - seenStart + 720.0, 360.0);
+        const double thirdAngle =
+            along > 0.0 && along < seenExtent ? third : GetLineAngle360(centre.x, centre.y, middle.x, middle.y);
+        m_points[0] = CirclePoint(centre, radius, a0);
+        m_points[1] = CirclePoint(centre, radius, a1);
+        m_points[2] = CirclePoint(centre, radius, thirdAngle);
     }
     m_state = GS_FINISHED;
     GetMBR();

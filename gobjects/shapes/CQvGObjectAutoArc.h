@@ -1,10 +1,14 @@
 // The automatic arc (shape 26): an arc drawn roughly by its two ends and a third point on it snaps to a round
 // edge. On finishing, radial profiles every 5 pixels along the drawn arc run 20 pixels across it from outside
-// inwards; a circle is fitted to the first edges and the arc's ends are put where the edge points end (the largest
-// gap between their angles). Points 0 and 1 are the ends, point 2 the circle point in the direction of the drawn
-// third point; the arc meant is always the one of the two between the ends that holds point 2. Fails (state 32)
-// without a circle through the drawn points or the edge points, with fewer than two usable edge angles, or when
-// fewer than half the profiles on the picture agree with the fitted circle. Image pixels; UI thread only.
+// inwards; a circle is fitted to the first edges (least squares, refined geometrically). The arc measured is the
+// stretch of the drawn arc where the edge was seen: points 0 and 1 are the fitted circle's points at the first and
+// the last edge point that agrees with it (in the order of the scan), point 2 the circle point in the direction of
+// the drawn third point, or, when that lies beyond the stretch, of the drawn arc's point half-way along it; the arc
+// meant is always the one of the two between the ends that holds point 2. Fails (state 32) without a circle
+// through the drawn points or the edge points, when the edge points do not agree with the circle
+// (EdgePointsAgree; partly seen edges only where they make an edge by themselves), when its agreeing points cover
+// too little of the drawn arc, or when they leave its radius loosely held (a short or gently curved stretch).
+// Image pixels; UI thread only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
@@ -44,8 +48,8 @@ public:
     // m: its start angle and its counter-clockwise extent in degrees.
     static void ArcHolding(const _RPOINT& centre, const _RPOINT& a, const _RPOINT& b, const _RPOINT& m,
                            double& startAngle, double& extent);
-    // The radial scan of the arc: theta from startAngle (clockwise screen degrees) over sweep degrees; returns the
-    // number of profiles on the picture.
+    // The radial scan of the arc: theta from startAngle (clockwise screen degrees) over sweep degrees; non-zero
+    // when `edges` then holds a point.
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT centre, double r1, double r2,
                      double startAngle, double sweep, int outsideIn);
 

@@ -69,11 +69,11 @@ void CQvGObjectAutoCircle::Finish()
     std::vector<_RPOINT> edges;
     const double inner = drawnRadius > kScanDepth ? drawnRadius - kScanDepth : 1.0;
     FindAutoEdge(work, edges, drawnCentre, inner, drawnRadius, 1);
+    const double stepDegrees = kProfileSpacing / ((inner + drawnRadius) / 2.0) * 180.0 / std::numbers::pi;
     _RPOINT centre{};
     double radius = 0.0;
-    const double largest = 2.0 * (work.GetWidth() + work.GetHeight());
-    if (!FitEdgeCircle(edges, largest, centre, radius) ||
-        !CircleIsEdge(edges, m_lastScan, centre, radius, MinCoveredDegrees(360.0)))
+    if (!FitEdgeCircle(edges, centre, radius) ||
+        !CircleIsEdge(edges, centre, radius, MinCoveredDegrees(360.0), stepDegrees, true))
         return;
     m_points[0] = {centre.x, centre.y - radius};
     m_points[1] = {centre.x, centre.y + radius};

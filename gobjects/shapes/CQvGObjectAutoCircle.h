@@ -1,9 +1,10 @@
 // The automatic circle (shape 25): a circle drawn roughly by two ends of a diameter snaps to a round edge. On
 // finishing, radial profiles every 5 pixels of arc run from the drawn circle 30 pixels inwards (to radius 1 for
-// small circles), the first edge of each is taken and a least-squares circle is fitted; its vertical diameter
-// becomes points 0 and 1. Too few edge points, no circle through them, or fewer than half the profiles on the
-// picture agreeing with it fail the object (state 32). Reports the circle's quantities. Image pixels; UI thread
-// only.
+// small circles), the first edge of each is taken and a circle is fitted (least squares, refined geometrically);
+// its vertical diameter becomes points 0 and 1. Too few edge points, no circle through them, edge points that do
+// not agree with it (EdgePointsAgree: half of the profiles on the picture, or a partly seen edge that makes an edge
+// by itself), agreeing points covering too little of it, or a radius they leave loosely held fail the object
+// (state 32). Reports the circle's quantities. Image pixels; UI thread only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
@@ -33,8 +34,8 @@ public:
     void SetCalType() override;
     int GetCalData(tagCAL_DATA& data, int subItem) override;
 
-    // The radial scan between radii r1 and r2 about the centre, every 5 pixels of arc; returns the number of
-    // profiles on the picture.
+    // The radial scan between radii r1 and r2 about the centre, every 5 pixels of arc; non-zero when `edges` then
+    // holds a point.
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT centre, double r1, double r2,
                      int outsideIn);
 

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -72,12 +75,60 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
 {
     std::vector<_RPOINT> points;
     std::vector<char> found;
-    const int onPicture = m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed);
-    m_lastScan.onPicture = onPicture;
+    std::vector<double> strayings;
+    std::vector<char> rising;
+    m_lastScan.onPicture =
+        m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings, &rising);
+    m_lastEdges.clear();
+    m_lastProfiles = static_cast<int>(segments.size());
     for (size_t i = 0; i < segments.size(); ++i)
-        if (found[i])
+        if (found[i]) {
             edges.push_back(points[i]);
-    return onPicture;
+            m_lastEdges.push_back({static_cast<int>(i), strayings[i], rising[i] != 0});
+        }
+    return edges.empty() ? 0 : 1;
+}
+
+template <typename Distance>
+CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOINT>& edges, double tolerance,
+                                                        int freedoms, bool closed, Distance distance) const
+{
+    Agreement a;
+    a.edges = static_cast<int>(edges.size());
+    // The sources describe the points the last scan appended.
+    const size_t first = edges.size() >= m_lastEdges.size() ? edges.size() - m_lastEdges.size() : edges.size();
+    double squares = 0.0;
+    double strayings = 0.0;
+    // The lengths of the runs of agreeing points on adjacent profiles, in scan order.
+    std::vector<int> runs;
+    int previous = -2;
+    for (size_t i = first; i < edges.size(); ++i) {
+        const double d = distance(edges[i]);
+        if (!(d <= tolerance))
+            continue;
+        const EdgeSource& source = m_lastEdges[i - first];
+        ++a.agreeing;
+        a.rising += source.rising ? 1 : 0;
+        squares += d * d;
+        strayings += source.straying * source.straying;
+        if (!runs.empty() && source.profile == previous + 1)
+            ++runs.back();
+        else
+            runs.push_back(1);
+        previous = source.profile;
+    }
+    if (!runs.empty())
+        a.run = *std::max_element(runs.begin(), runs.end());
+    // Round a closed scan the run that ends on its last profile goes on with the one on its first.
+    if (closed && runs.size() > 1 && m_lastEdges.front().profile == 0 && previous == m_lastProfiles - 1 &&
+        distance(edges[first]) <= tolerance)
+        a.run = std::max(a.run, runs.front() + runs.back());
+    // As many points as the fit has degrees of freedom lie on it whatever they are: they show no scatter.
+    a.scatter =
+        a.agreeing > freedoms ? std::sqrt(squares / (a.agreeing - freedoms)) : std::numeric_limits<double>::infinity();
+    if (a.agreeing > 0)
+        a.explained = std::sqrt(kGridScatter * kGridScatter + strayings / a.agreeing);
+    return a;
 }
 
 bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT& q1)
@@ -93,20 +144,46 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
         points.push_back({static_cast<float>(e.x), static_cast<float>(e.y)});
     CMdPointF start{};
     CMdPointF end{};
-    const int agreeing =
-        MDF_GetLineBestFitHT(start, end, points.data(), static_cast<int>(points.size()), kLineFitAngleBins);
-    if (!EdgePointsAgree(agreeing, static_cast<int>(edges.size()), m_lastScan))
+    if (MDF_GetLineBestFitHT(start, end, points.data(), static_cast<int>(points.size()), kLineFitAngleBins) < 2)
         return false;
-    q0 = {start.x, start.y};
-    q1 = {end.x, end.y};
+    const _RPOINT a{start.x, start.y};
+    const _RPOINT b{end.x, end.y};
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    // The fit's inliers are the points within its inlier distance of the line.
+    const Agreement agreement = Weigh(edges, kMdInlierDistance, 2, false, [&](const _RPOINT& p) {
+        return std::abs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
+    });
+    if (!EdgePointsAgree(agreement, m_lastScan))
+        return false;
+    q0 = a;
+    q1 = b;
     return true;
 }
 
-bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, const ScanCounts& scan,
-                                      const _RPOINT& centre, double radius, double minDegrees)
+CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::WeighCircle(const std::vector<_RPOINT>& edges, const _RPOINT& centre,
+                                                              double radius, bool closed) const
 {
-    return EdgePointsAgree(CountNearCircle(edges, centre, radius, kAgreement), static_cast<int>(edges.size()), scan,
-                           CoveredDegrees(edges, centre, radius, kAgreement) >= minDegrees);
+    return Weigh(edges, kAgreement, 3, closed,
+                 [&](const _RPOINT& p) { return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - radius); });
+}
+
+bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius,
+                                      double minDegrees, double stepDegrees, bool closed) const
+{
+    const Agreement agreement = WeighCircle(edges, centre, radius, closed);
+    const double covered = CoveredDegrees(edges, centre, radius, kAgreement, stepDegrees);
+    if (!EdgePointsAgree(agreement, m_lastScan, covered >= minDegrees))
+        return false;
+    // A short stretch of edge, or a gently curved one, leaves the radius loosely held, however well the points lie
+    // on the circle: a refused object is better than a radius far off.
+    const double spanned = std::clamp(covered - stepDegrees, 0.0, 360.0) * std::numbers::pi / 180.0;
+    const double bow = radius * (1.0 - std::cos(std::min(spanned, std::numbers::pi) / 2.0));
+    std::vector<_RPOINT> near;
+    for (const _RPOINT& e : edges)
+        if (std::abs(std::hypot(e.x - centre.x, e.y - centre.y) - radius) <= kAgreement)
+            near.push_back(e);
+    const double uncertainty = RadiusUncertainty(near, centre, radius, kLeastScatter);
+    return bow >= kLeastBow && uncertainty <= std::max(kRadiusUncertainty * radius, kLeastRadiusUncertainty);
 }
 
 void CQvGObjectAutoLine::Finish()

@@ -3,9 +3,9 @@
 // left, find the first edge; a robust line through the edge points replaces the drawn points, and the object
 // reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
 // than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles on flat picture or
-// beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band snaps.
-// Editing afterwards never detects again. Base of the other automatic tools, which share its profile analyser,
-// band scan and agreement rule.
+// beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band snaps when its
+// points make an edge by themselves. Editing afterwards never detects again. Base of the other automatic tools,
+// which share its profile analyser, band scan and agreement rule.
 // Points in image pixels; the edges are sought in the container's active image. UI thread only.
 #pragma once
 
@@ -45,41 +45,90 @@ public:
         int onPicture = 0;
         int analysed = 0;
     };
-    // Enough edge points on a fit to make it an edge when a part of the band is flat: on a picture without an
-    // edge, two or three stray steps that happen to line up are not rare.
+    // The fewest edge points that make an edge: on a picture without an edge, two or three stray steps that happen
+    // to line up are not rare (so a line drawn shorter than about 16 pixels, with fewer profiles, never snaps).
     static constexpr int kMinAgreeing = 4;
+    // So many agreeing points that, on steps of one sense and close to the fit, they are an edge wherever they lie.
+    static constexpr int kManyAgreeing = 10;
+    // The least scatter of edge points about the edge they lie on, in pixels: each is put on the sample grid of
+    // its profile, which is as good as a uniform error of one sample.
+    static constexpr double kGridScatter = 0.2886751345948129;  // 1 / sqrt(12)
+    // How many times the scatter the sample grid and the profiles' own noise explain (Agreement::explained) the
+    // agreeing points may show about the fit.
+    static constexpr double kScatterFactor = 2.7;
+    // At most one in this many agreeing points may lie on a step of the other sense.
+    static constexpr int kMostlyOneSense = 10;
+    // A circle or arc is taken only where its points hold the radius: the stretch they cover bows at least
+    // kLeastBow pixels off its chord (the sample grid moves the bow of a gently curved stretch by a few tenths of a
+    // pixel along the whole stretch, which its points' scatter does not show), and the radius's standard
+    // uncertainty, from their scatter (taken as at least kLeastScatter), is at most kRadiusUncertainty of it (two
+    // of them within 2 %), or, on a small circle, at most kLeastRadiusUncertainty pixels.
+    static constexpr double kLeastBow = 8.0;
+    static constexpr double kLeastScatter = 0.2;
+    static constexpr double kRadiusUncertainty = 0.01;
+    static constexpr double kLeastRadiusUncertainty = 0.25;
 
-    // Whether a fit is an edge. At least two edge points agree with it and they are at least half of all edge
-    // points (edge points elsewhere outvote it); and they are at least half of the profiles on the picture, or,
-    // when a part of the band is flat, kMinAgreeing of them spread widely enough and at least half of the
-    // profiles that had contrast. A flat profile says nothing about where the edge is, so an edge seen by a part
-    // of the band snaps; a profile with contrast but no edge still counts against the fit.
-    static bool EdgePointsAgree(int agreeing, int edges, const ScanCounts& scan, bool spreadEnough = true)
+    // What the edge points of a scan say about a fitted line or circle.
+    struct Agreement
     {
-        if (agreeing < 2 || 2 * agreeing < edges)
+        int edges = 0;
+        int agreeing = 0;        // within the agreement distance of the fit
+        int run = 0;             // the most agreeing points on adjacent profiles
+        int rising = 0;          // agreeing points on rising steps (the rest are on falling ones)
+        double scatter = 0.0;    // the agreeing points' RMS distance from the fit, for its degrees of freedom
+        double explained = 0.0;  // the scatter the sample grid and their profiles' noise explain
+    };
+
+    // Whether a fit is an edge. Its agreeing points make an edge by themselves (MakeAnEdge), and they are at least
+    // half of all edge points (edge points elsewhere outvote it); and they are at least half of the profiles on
+    // the picture, or, when a part of the band is flat, at least half of the profiles that had contrast and spread
+    // widely enough. A flat profile says nothing about where the edge is, so an edge seen by a part of the band
+    // snaps; a profile with contrast but no edge still counts against the fit.
+    static bool EdgePointsAgree(const Agreement& agreement, const ScanCounts& scan, bool spreadEnough = true)
+    {
+        if (2 * agreement.agreeing < agreement.edges || !MakeAnEdge(agreement))
             return false;
-        if (2 * agreeing >= scan.onPicture)
-            return true;
-        return agreeing >= kMinAgreeing && 2 * agreeing >= scan.analysed && spreadEnough;
+        return 2 * agreement.agreeing >= scan.onPicture || (2 * agreement.agreeing >= scan.analysed && spreadEnough);
     }
-    // The same for a fitted circle, whose agreeing points must then also cover at least `minDegrees` of it: a few
-    // points close together (the chord where a straight edge crosses the scan) fit a circle of any size.
-    static bool CircleIsEdge(const std::vector<_RPOINT>& edges, const ScanCounts& scan, const _RPOINT& centre,
-                             double radius, double minDegrees);
+    // Whether agreeing points make an edge by themselves: kMinAgreeing of them on adjacent profiles (or, on a
+    // noisy edge whose profiles miss it here and there, kManyAgreeing of them in all), nearly all on steps of one
+    // sense (rising, or falling), scattered about the fit no more than kScatterFactor times what the sample grid and
+    // their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth steps on many
+    // profiles, and a few of them line up by chance: they are seldom on adjacent profiles, rise and fall at random,
+    // and do not lie on a line or circle as closely as the steps of an edge.
+    static bool MakeAnEdge(const Agreement& agreement)
+    {
+        const int minority = std::min(agreement.rising, agreement.agreeing - agreement.rising);
+        return agreement.agreeing >= kMinAgreeing &&
+               (agreement.run >= kMinAgreeing || agreement.agreeing >= kManyAgreeing) &&
+               kMostlyOneSense * minority <= agreement.agreeing &&
+               agreement.scatter <= kScatterFactor * agreement.explained;
+    }
     // The least a fitted circle's agreeing points cover, in degrees, for a scan over `scanned` degrees: a quarter
     // of the scan, and no more than 30.
     static double MinCoveredDegrees(double scanned) { return std::min(30.0, scanned / 4.0); }
 
     // The band scan: profiles from p0 + l d01 to q0 + l d01 (q0 = p0 moved by p1 -> p2) for l = 0, 5, ... below
-    // |p0 p1|; the first edge of each is appended to `edges`. Returns the number of profiles on the picture
-    // (inside its inset; with an edge or not).
+    // |p0 p1|; the first edge of each is appended to `edges`. Non-zero when `edges` then holds a point.
     int FindAutoEdge(const CGreyPixels& work, std::vector<_RPOINT>& edges, _RPOINT p0, _RPOINT p1, _RPOINT p2);
 
 protected:
-    // The first edge of each segment's profile, in order, appended to `edges`; the number of profiles on the
-    // picture. What the profiles saw is kept in m_lastScan.
+    // The first edge of each segment's profile, in order, appended to `edges`; non-zero when `edges` then holds a
+    // point. What the profiles saw is kept in m_lastScan, and the profile of each new edge point and how far its
+    // noise may have moved it in m_lastEdges.
     int FindEdges(const CGreyPixels& work, const std::vector<CEdgeProfile::Segment>& segments,
                   std::vector<_RPOINT>& edges);
+    // What the edge points of the last scan (`edges`, as FindEdges left them) say about a fit, `distance` giving
+    // a point's distance from it. `closed`: the last profile of the scan lies beside the first.
+    template <typename Distance>
+    Agreement Weigh(const std::vector<_RPOINT>& edges, double tolerance, int freedoms, bool closed,
+                    Distance distance) const;
+    // The same for a circle; and whether it is an edge: EdgePointsAgree, with its agreeing points covering at
+    // least `minDegrees` of it (a few points close together, where a straight edge crosses the scan, fit a circle
+    // of any size; `stepDegrees` is the scan's step) and holding its radius (kRadiusUncertainty).
+    Agreement WeighCircle(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius, bool closed) const;
+    bool CircleIsEdge(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius, double minDegrees,
+                      double stepDegrees, bool closed) const;
     // The grey levels of the container's active image, read where the profiles need them; false without one.
     bool MakeWorkImage(CGreyPixels& work) const;
     // The band's corners around q0 -> q1: a0, a1 across q0 and b0, b1 across q1; a1 and b0 on the right-hand side.
@@ -95,4 +144,14 @@ protected:
 
     CEdgeProfile m_profile;
     ScanCounts m_lastScan;
+    // Beside each edge point of the last scan: the index of its profile in the scan, and how far (pixels) the
+    // profile's own noise may have moved it.
+    struct EdgeSource
+    {
+        int profile = 0;
+        double straying = 0.0;
+        bool rising = false;
+    };
+    std::vector<EdgeSource> m_lastEdges;
+    int m_lastProfiles = 0;
 };

@@ -4,6 +4,7 @@
 #include "gobjects/geometry/EdgeProfile.h"
 #include "gobjects/geometry/GeoFunctions.h"
 #include "gobjects/shapes/CQvGObjectAutoArc.h"
+#include "gobjects/shapes/CQvGObjectAutoCircle.h"
 
 #include <gtest/gtest.h>
 
@@ -166,12 +167,12 @@ TEST(AutoCircle, CollinearEdgePointsFailWithoutAnException)
     _RPOINT centre{};
     double radius = 0.0;
     const std::vector<_RPOINT> line = {{10, 40}, {20, 40}, {30, 40}, {40, 40}, {50, 40}};
-    EXPECT_FALSE(FitEdgeCircle(line, 1e6, centre, radius));
+    EXPECT_FALSE(FitEdgeCircle(line, centre, radius));
     const std::vector<_RPOINT> vertical = {{5, 10}, {5, 20}, {5, 30}, {5, 40}};
-    EXPECT_FALSE(FitEdgeCircle(vertical, 1e6, centre, radius));
-    EXPECT_FALSE(FitEdgeCircle({{1, 1}, {2, 2}, {3, 3}}, 1e6, centre, radius));
-    EXPECT_FALSE(FitEdgeCircle({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 1e6, centre, radius));
-    EXPECT_TRUE(FitEdgeCircle({{0, 10}, {10, 0}, {20, 10}, {10, 20}}, 1e6, centre, radius));
+    EXPECT_FALSE(FitEdgeCircle(vertical, centre, radius));
+    EXPECT_FALSE(FitEdgeCircle({{1, 1}, {2, 2}, {3, 3}}, centre, radius));
+    EXPECT_FALSE(FitEdgeCircle({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, centre, radius));
+    EXPECT_TRUE(FitEdgeCircle({{0, 10}, {10, 0}, {20, 10}, {10, 20}}, centre, radius));
     EXPECT_NEAR(radius, 10.0, 1e-9);
 }
 
@@ -210,6 +211,84 @@ TEST(AutoArc, MeasuresTheArcThatHoldsTheThirdClick)
         CQvGObjectAutoArc::ArcHolding(c, p[0], p[1], p[2], start, extent);
         const double third = std::fmod(k.third - start + 720.0, 360.0);
         EXPECT_LT(third, extent);
+    }
+}
+
+// The circle of many points is the one closest to them, of any size: a short stretch of a large circle, its
+// points off it by up to a third of a pixel as the sample grid leaves them, gives back its radius, where the
+// algebraic circle alone comes out far too small; the radius's uncertainty says how loosely the points hold it.
+TEST(AutoCircle, FitsTheCircleClosestToItsPointsOfAnySize)
+{
+    const double r = 5000.0;
+    const _RPOINT c{640.3, 5500.6};
+    for (double chord : {300.0, 1000.0}) {
+        SCOPED_TRACE(chord);
+        std::vector<_RPOINT> points;
+        for (double x = -chord / 2; x <= chord / 2; x += 5) {
+            const double y = c.y - std::sqrt(r * r - x * x);
+            // Rounded to a whole pixel across the rim, as the profiles' sample grid rounds it.
+            points.push_back({c.x + x, std::round(y)});
+        }
+        _RPOINT centre{};
+        double radius = 0.0;
+        ASSERT_TRUE(FitEdgeCircle(points, centre, radius));
+        double worst = 0.0;
+        for (const _RPOINT& p : points)
+            worst = std::max(worst, std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - radius));
+        EXPECT_LT(worst, 0.6);
+        const double uncertainty = RadiusUncertainty(points, centre, radius, 0.0);
+        EXPECT_LT(std::abs(radius - r), 3 * uncertainty + 1.0);
+        if (chord == 1000.0)
+            EXPECT_NEAR(radius, r, 0.02 * r);
+        else
+            EXPECT_GT(uncertainty, 0.02 * r / 3);  // a 300-pixel chord bows 2.25 pixels: the radius is not held
+    }
+    // Exactly on a circle, the fit is exact; a circle of a million pixels is a circle.
+    std::vector<_RPOINT> exact;
+    for (int k = 0; k < 40; ++k)
+        exact.push_back({c.x + 1e6 * std::cos(k * 1e-4), c.y + 1e6 * std::sin(k * 1e-4)});
+    _RPOINT centre{};
+    double radius = 0.0;
+    ASSERT_TRUE(FitEdgeCircle(exact, centre, radius));
+    EXPECT_NEAR(radius, 1e6, 1.0);
+}
+
+// The stretch of a circle its points cover reaches half a profile step beyond the first and the last of them.
+TEST(AutoCircle, CoverageCountsEachPointsProfileStep)
+{
+    const _RPOINT c{0, 0};
+    std::vector<_RPOINT> points;
+    for (int k = 0; k < 5; ++k)
+        points.push_back({100 * std::cos(k * 5.0 * M_PI / 180), 100 * std::sin(k * 5.0 * M_PI / 180)});
+    points.push_back({0, 150});  // not on the circle
+    EXPECT_NEAR(CoveredDegrees(points, c, 100, 2.0, 5.0), 25.0, 1e-9);
+    EXPECT_NEAR(CoveredDegrees(points, c, 100, 2.0, 0.0), 20.0, 1e-9);
+    EXPECT_EQ(CoveredDegrees({points[0]}, c, 100, 2.0, 5.0), 0.0);
+    for (int k = 5; k < 72; ++k)
+        points.push_back({100 * std::cos(k * 5.0 * M_PI / 180), 100 * std::sin(k * 5.0 * M_PI / 180)});
+    EXPECT_NEAR(CoveredDegrees(points, c, 100, 2.0, 5.0), 360.0, 1e-9);
+}
+
+// The scans tell whether they found an edge point, not how many profiles they laid.
+TEST(AutoEdgeTools, ScansReportWhetherTheyFoundAnEdge)
+{
+    const CQvImage flat = EdgeImage(QV_GRAY8, 200, 150, 90, 90, HalfPlane(0, 0, 0));
+    const CQvImage disc = EdgeImage(QV_GRAY8, 200, 150, 220, 30, Disc(100.2, 74.6, 50));
+    for (const CQvImage* image : {&flat, &disc}) {
+        const bool edge = image == &disc;
+        const CGreyPixels grey(image);
+        std::vector<_RPOINT> edges;
+        CQvGObjectAutoLine line;
+        EXPECT_EQ(line.FindAutoEdge(grey, edges, {40, 60}, {40, 90}, {60, 90}) != 0, edge);
+        EXPECT_EQ(!edges.empty(), edge);
+        edges.clear();
+        CQvGObjectAutoCircle circle;
+        EXPECT_EQ(circle.FindAutoEdge(grey, edges, {100, 75}, 35, 65, 1) != 0, edge);
+        EXPECT_EQ(!edges.empty(), edge);
+        edges.clear();
+        CQvGObjectAutoArc arc;
+        EXPECT_EQ(arc.FindAutoEdge(grey, edges, {100, 75}, 40, 60, 0, -90, 1) != 0, edge);
+        EXPECT_EQ(!edges.empty(), edge);
     }
 }
 
@@ -454,7 +533,8 @@ size_t ObjectsMade(const CQvImage& picture, const ToolDrawing& drawing)
 }  // namespace
 
 // A clean step edge seen by only a third of the scan, the rest of the band flat: the profiles that find no edge
-// have no say, so every tool snaps to the part it sees.
+// have no say, so the line and the angle snap to the part they see. (A circle or an arc seen over a stretch is
+// taken only where the stretch holds its radius: AutoEdgeAcceptanceTest.)
 TEST(AutoEdgeTools, AnEdgeSeenByAThirdOfTheScanSnaps)
 {
     {
@@ -466,29 +546,6 @@ TEST(AutoEdgeTools, AnEdgeSeenByAThirdOfTheScanSnaps)
         ASSERT_NE(line, nullptr);
         EXPECT_LT(DistanceFromLine(line->GetPoint()[0], 100.3, 75.3, 0), 1.0);
         EXPECT_LT(DistanceFromLine(line->GetPoint()[1], 100.3, 75.3, 0), 1.0);
-    }
-    {
-        // A disc of radius 40 whose rim shows only between 200 and 320 degrees (screen, counter-clockwise).
-        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 30, 220, [](double x, double y) {
-            const double a = std::fmod(std::atan2(75.4 - y, x - 100.2) * 180 / M_PI + 360.0, 360.0);
-            return std::hypot(x - 100.2, y - 75.4) < 40 && a > 200 && a < 320;
-        }));
-        CQvGObject* circle = scene.Draw(SHAPE_AUTO_CIRCLE, {{55, 73}, {146, 78}});
-        ASSERT_NE(circle, nullptr);
-        const _RPOINT* p = circle->GetPoint();
-        EXPECT_NEAR((p[0].x + p[1].x) / 2, 100.2, 1.0);
-        EXPECT_NEAR((p[0].y + p[1].y) / 2, 75.4, 1.0);
-        EXPECT_NEAR((p[1].y - p[0].y) / 2, 40, 1.0);
-    }
-    {
-        // A 180-degree arc of a disc of radius 50 drawn over its top; the rim shows between 100 and 160 degrees.
-        AutoEdgeScene scene(EdgeImage(QV_GRAY8, 200, 150, 220, 30, [](double x, double y) {
-            const double a = std::fmod(std::atan2(100.4 - y, x - 100.2) * 180 / M_PI + 360.0, 360.0);
-            return !(std::hypot(x - 100.2, y - 100.4) < 50 && a > 100 && a < 160);
-        }));
-        CQvGObject* arc = scene.Draw(SHAPE_AUTO_ARC, {{153, 100}, {47, 101}, {100, 47}});
-        ASSERT_NE(arc, nullptr);
-        EXPECT_NEAR(Value(arc, CAL_MAX_RADIUS), 0.5 * 50, 0.5);
     }
     {
         // The two edges of MeasuresAWedge, each shown along a third of its drawn line by a bright patch 15 pixels

@@ -312,7 +312,6 @@ TEST(EdgeProfile, RejectsWeakShortAndOutsideProfiles)
     CEdgeProfile profile;
     EXPECT_EQ(profile.PrCreate(&weak, {40, 30}, {60, 30}), 0);
     const CQvImage image = VerticalStep();
-    EXPECT_EQ(profile.PrCreate(&image, {48, 30}, {51, 30}), 0);  // 3 samples
     EXPECT_EQ(profile.PrCreate(&image, {48, 30}, {48, 30}), 0);  // none
     // An end that clipping cannot bring into the inset (a vertical line left of the image) is refused; one it
     // can is clipped and accepted.
@@ -326,7 +325,45 @@ TEST(EdgeProfile, RejectsWeakShortAndOutsideProfiles)
     EXPECT_EQ(profile.GetSampleCount(), 54);
 }
 
-TEST(EdgeProfile, ClippingMovesPointsOnlyWhenItSucceeds)
+// Profiles of fewer than four samples go through every step of the analysis: the contrast test refuses the flat
+// ones (and those of no sample or one), the others are accepted and leave the pass count their noise asks for
+// (a two-sample step is all noise to the estimate), but none holds a step, whatever the profile before held.
+TEST(EdgeProfile, ShortProfilesAreAnalysedButHoldNoStep)
+{
+    const CQvImage image = VerticalStep();
+    const struct
+    {
+        _RPOINT start, end;
+        int samples, accepted, passes;
+    } cases[] = {
+        {{48, 30}, {48, 30}, 0, 0, 5},
+        {{48, 30}, {49, 30}, 1, 0, 5},
+        {{48, 30}, {50, 30}, 2, 0, 5},  // 0, 0
+        // 0, 200 on the centre line; the line one pixel below reads its second sample from pixel 49 (see
+        // SecondProfileUsesTheCarriedOverPassCount): raw 0, 600, local differences 300 and 300.
+        {{49, 30}, {51, 30}, 2, 1, 300},
+        {{48, 30}, {51, 30}, 3, 1, 1},        // 0, 0, 200
+        {{50.5, 30}, {48.5, 30}, 2, 1, 400},  // falling
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.x);
+        SCOPED_TRACE(c.end.x);
+        CEdgeProfile profile;
+        _RPOINT edge{};
+        ASSERT_EQ(profile.PrCreate(&image, {40, 30}, {60, 30}), 1);
+        ASSERT_EQ(profile.FindSinglePoint(edge), 1);
+        profile.SetPasses(CEdgeProfile::kProfile, 5);
+        EXPECT_EQ(profile.PrCreate(&image, c.start, c.end), c.accepted);
+        EXPECT_EQ(profile.GetSampleCount(), c.samples);
+        EXPECT_EQ(profile.GetPasses(CEdgeProfile::kProfile), c.passes);
+        EXPECT_EQ(profile.FindSinglePoint(edge), 0);
+        EXPECT_TRUE(profile.GetStepCentres().empty());
+    }
+}
+
+// Clipping moves the start first, in place, and then the end; where the segment cannot be clipped, the start
+// stays where its clipping got to.
+TEST(EdgeProfile, ClippingMovesTheStartInPlace)
 {
     const CRect bounds(5, 5, 95, 55);
     _RPOINT s{10, 10}, e{100, 10};
@@ -344,6 +381,21 @@ TEST(EdgeProfile, ClippingMovesPointsOnlyWhenItSucceeds)
     EXPECT_EQ(CEdgeProfile::CheckBound(s, e, bounds), 0);
     EXPECT_EQ(s.x, 2.0);
     EXPECT_EQ(e.x, 2.0);
+    // A horizontal line above them: the start is moved onto the left side, then gives up on the top.
+    s = {0, 2};
+    e = {100, 2};
+    EXPECT_EQ(CEdgeProfile::CheckBound(s, e, bounds), 0);
+    EXPECT_EQ(s.x, 5.0);
+    EXPECT_EQ(s.y, 2.0);
+    EXPECT_EQ(e.x, 100.0);
+    // The start clipped, the end moved onto the left side and giving up on the bottom, where the start now is.
+    s = {0, 10};
+    e = {2, 40};
+    EXPECT_EQ(CEdgeProfile::CheckBound(s, e, bounds), 0);
+    EXPECT_EQ(s.y, 54.0);
+    EXPECT_NEAR(s.x, 44.0 / 15.0, 1e-12);
+    EXPECT_EQ(e.x, 5.0);
+    EXPECT_EQ(e.y, 85.0);
     s = e = {1, 1};
     EXPECT_EQ(CEdgeProfile::CheckBound(s, e, bounds), 0);
     s = {50, 0};

@@ -1,0 +1,380 @@
+// Which objects the automatic tools make from edges seen by a part of their scan, from gently curved edges, and
+// from textured picture without an edge: each picture is rendered here from exact geometry.
+#include "AutoEdgeScene.h"
+
+#include "gobjects/geometry/GeoFunctions.h"
+#include "gobjects/shapes/CQvGObjectAutoArc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Grey `mean` under Gaussian noise blurred by a Gaussian of `blur` pixels; the blurred texture's standard
+// deviation is `sigma` when `sigmaAfterBlur`, else that of the noise before the blur.
+CQvImage BlurredNoise(int width, int height, double mean, double sigma, double blur, bool sigmaAfterBlur,
+                      std::mt19937& random)
+{
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<double> field(static_cast<size_t>(width) * height);
+    for (double& v : field)
+        v = noise(random);
+    const int reach = static_cast<int>(std::ceil(3 * blur));
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int k = -reach; k <= reach; ++k)
+        sum += kernel.emplace_back(std::exp(-0.5 * k * k / (blur * blur)));
+    double squares = 0;
+    for (double& k : kernel) {
+        k /= sum;
+        squares += k * k;
+    }
+    for (bool alongX : {true, false}) {
+        std::vector<double> out(field.size(), 0.0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double v = 0;
+                for (int k = -reach; k <= reach; ++k) {
+                    const int sx = std::clamp(alongX ? x + k : x, 0, width - 1);
+                    const int sy = std::clamp(alongX ? y : y + k, 0, height - 1);
+                    v += kernel[static_cast<size_t>(k + reach)] * field[static_cast<size_t>(sy) * width + sx];
+                }
+                out[static_cast<size_t>(y) * width + x] = v;
+            }
+        field = std::move(out);
+    }
+    // The blur leaves white noise of unit deviation with the deviation sqrt(squares) along each axis.
+    const double scale = sigmaAfterBlur ? sigma / squares : sigma;
+    CQvImage picture;
+    picture.Create(QV_GRAY8, width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *picture.GetPixel(x, y) = static_cast<BYTE>(
+                std::clamp(std::lround(mean + scale * field[static_cast<size_t>(y) * width + x]), 0L, 255L));
+    return picture;
+}
+
+// Draws the tool with the clicks and finishes it; the object it left, finished, or, for the angle, waiting with a
+// snapped first line (the clicks then stop after the third); null when it left none.
+CQvGObject* DrawTool(AutoEdgeScene& scene, OBJ_SHAPE shape, const std::vector<CPoint>& clicks)
+{
+    scene.container.SetAutoRepeatCreatingObject(0);
+    scene.container.AddObject(shape);
+    for (const CPoint& p : clicks) {
+        scene.container.MouseMove(scene.dc.get(), 0, p);
+        scene.container.LButtonDown(MarkerScene::kLeftButton, p);
+        scene.container.LButtonUp(0, p);
+    }
+    if (shape != SHAPE_AUTO_ANGLE || clicks.size() == 4)
+        scene.container.RButtonDown(0, clicks.back());
+    for (CQvGObject* obj : scene.container.GetMainObjList())
+        if (obj->GetState() == GS_FINISHED || (shape == SHAPE_AUTO_ANGLE && obj->GetPointCount() >= 3))
+            return obj;
+    return nullptr;
+}
+
+CPoint Click(double x, double y)
+{
+    return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+// The point at `degrees` (screen, counter-clockwise) on the circle about (cx, cy).
+CPoint OnCircle(double cx, double cy, double r, double degrees)
+{
+    const double t = degrees * M_PI / 180.0;
+    return Click(cx + r * std::cos(t), cy - r * std::sin(t));
+}
+
+// The counter-clockwise offset of `degrees` from `from`, in [0, 360).
+double Ccw(double from, double degrees)
+{
+    return std::fmod(std::fmod(degrees - from, 360.0) + 720.0, 360.0);
+}
+
+// The screen angle of p seen from c.
+double AngleOf(const _RPOINT& c, const _RPOINT& p)
+{
+    return GetLineAngle360(c.x, c.y, p.x, p.y);
+}
+
+}  // namespace
+
+// Textured picture without an edge: white noise blurred by 1 to 3 pixels, of standard deviation 20 to 60 grey
+// levels about 128 (before the blur, and, far harsher, after it), under 1,000 random drawings of the four tools. No
+// tool makes an object, and no angle keeps a first line.
+TEST(AutoEdgeAcceptance, BlurredNoiseMakesNoObject)
+{
+    constexpr int kW = 160, kH = 120;
+    std::mt19937 random(46);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int runs = 0;
+    const OBJ_SHAPE shapes[] = {SHAPE_AUTO_LINE, SHAPE_AUTO_CIRCLE, SHAPE_AUTO_ARC, SHAPE_AUTO_ANGLE};
+    for (int picture = 0; picture < 250; ++picture) {
+        const double blur = 1.0 + 2.0 * u(random);
+        const double sigma = 20.0 + 40.0 * u(random);
+        const bool after = picture % 2 == 1;
+        const CQvImage image = BlurredNoise(kW, kH, 128.0, sigma, blur, after, random);
+        auto anywhere = [&](double margin) {
+            return _RPOINT{margin + (kW - 2 * margin) * u(random), margin + (kH - 2 * margin) * u(random)};
+        };
+        auto line = [&](std::vector<CPoint>& clicks) {
+            const _RPOINT a = anywhere(12);
+            const double t = 2 * M_PI * u(random), length = 50 + 70 * u(random);
+            clicks.push_back(Click(a.x, a.y));
+            clicks.push_back(Click(std::clamp(a.x + length * std::cos(t), 8.0, kW - 8.0),
+                                   std::clamp(a.y + length * std::sin(t), 8.0, kH - 8.0)));
+        };
+        for (size_t tool = 0; tool < 4; ++tool) {
+            std::vector<CPoint> clicks;
+            if (shapes[tool] == SHAPE_AUTO_LINE) {
+                line(clicks);
+            } else if (shapes[tool] == SHAPE_AUTO_CIRCLE) {
+                const double r = 15 + 40 * u(random);
+                const _RPOINT c = anywhere(std::min(r, 50.0));
+                const double t = 360 * u(random);
+                clicks = {OnCircle(c.x, c.y, r, t), OnCircle(c.x, c.y, r, t + 180)};
+            } else if (shapes[tool] == SHAPE_AUTO_ARC) {
+                const double r = 25 + 45 * u(random);
+                const _RPOINT c = anywhere(std::min(r, 50.0));
+                const double from = 360 * u(random), extent = 40 + 250 * u(random);
+                clicks = {OnCircle(c.x, c.y, r, from), OnCircle(c.x, c.y, r, from + extent),
+                          OnCircle(c.x, c.y, r, from + extent * (0.2 + 0.6 * u(random)))};
+            } else {
+                line(clicks);
+                line(clicks);
+            }
+            ++runs;
+            AutoEdgeScene run(image);
+            if (DrawTool(run, shapes[tool], clicks)) {
+                ADD_FAILURE() << "picture " << picture << " blur " << blur << " sigma " << sigma
+                              << (after ? " after" : " before") << " blur, shape " << shapes[tool];
+            }
+        }
+    }
+    EXPECT_EQ(runs, 1000);
+}
+
+namespace {
+
+// A straight edge through `through` at `degrees` (screen), bright on its left, shown only where the position along
+// it lies in [from, to) and within `depth` of it: elsewhere the picture is flat.
+struct PartEdge
+{
+    _RPOINT through;
+    double degrees, from, to, depth;
+
+    double Along(double x, double y) const
+    {
+        const double t = degrees * M_PI / 180.0;
+        return (x - through.x) * std::cos(t) - (y - through.y) * std::sin(t);
+    }
+    // Signed distance, bright side positive; NaN off the shown part.
+    double Distance(double x, double y) const
+    {
+        const double t = degrees * M_PI / 180.0;
+        const double d = -(x - through.x) * std::sin(t) - (y - through.y) * std::cos(t);
+        const double a = Along(x, y);
+        return a >= from && a < to && std::abs(d) < depth ? d : NAN;
+    }
+    _RPOINT At(double along, double across) const
+    {
+        const double t = degrees * M_PI / 180.0;
+        return {through.x + along * std::cos(t) - across * std::sin(t),
+                through.y - along * std::sin(t) - across * std::cos(t)};
+    }
+};
+
+}  // namespace
+
+// Clean edges (contrast 100 at 30 and 100 times the noise, blurred by 1 pixel) shown over 33, 50 and 75 % of the
+// scan, the rest of the band flat, at the start, the middle or the end of the drawing: the line, the circle and
+// the angle snap to them, and measure them.
+TEST(AutoEdgeAcceptance, CleanEdgesSeenOverAPartOfTheBandSnap)
+{
+    constexpr int kW = 240, kH = 180;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (double cnr : {30.0, 100.0})
+        for (double seen : {1.0 / 3.0, 0.5, 0.75})
+            for (int place = 0; place < 3; ++place) {
+                SCOPED_TRACE("C/N " + std::to_string(cnr) + " seen " + std::to_string(seen) + " place " +
+                             std::to_string(place));
+                const double noise = 100.0 / cnr;
+                const double where = place / 2.0 * (1.0 - seen);  // share of the drawing before the seen part
+                {
+                    // The line: 140 pixels drawn within 2 pixels of the edge.
+                    const PartEdge edge{{120 + 5 * u(random), 90 + 5 * u(random)}, 25 * u(random), 0, 0, 40};
+                    PartEdge shown = edge;
+                    shown.from = -70 + 140 * where;
+                    shown.to = shown.from + 140 * seen;
+                    AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, noise, 11 + place,
+                                                         [&](double x, double y) { return shown.Distance(x, y); }));
+                    const _RPOINT a = edge.At(-70, 2 * u(random)), b = edge.At(70, 2 * u(random));
+                    CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE, {Click(a.x, a.y), Click(b.x, b.y)});
+                    ASSERT_NE(line, nullptr) << "line";
+                    for (int i = 0; i < 2; ++i)
+                        EXPECT_LT(DistanceFromLine(line->GetPoint()[i], edge.through.x, edge.through.y, edge.degrees),
+                                  1.5);
+                }
+                {
+                    // The circle: a disc of radius 40 to 60 whose rim shows over a sector, drawn 2 to 8 pixels out.
+                    const double r = 50 + 10 * u(random), cx = 120 + 5 * u(random), cy = 90 + 5 * u(random);
+                    const double from = 180 * u(random) + 360 * where;
+                    AutoEdgeScene scene(
+                        BlurredEdgeImage(kW, kH, 60, 100, 1.0, noise, 21 + place, [&](double x, double y) {
+                            const double a = Ccw(from, std::atan2(cy - y, x - cx) * 180 / M_PI);
+                            return a < 360 * seen ? r - std::hypot(x - cx, y - cy) : NAN;
+                        }));
+                    const double t = 180 * u(random), reach = r + 5 + 3 * u(random);
+                    CQvGObject* circle = DrawTool(scene, SHAPE_AUTO_CIRCLE,
+                                                  {OnCircle(cx, cy, reach, t), OnCircle(cx, cy, reach, t + 180)});
+                    ASSERT_NE(circle, nullptr) << "circle";
+                    const _RPOINT* p = circle->GetPoint();
+                    EXPECT_NEAR((p[0].x + p[1].x) / 2, cx, 1.0);
+                    EXPECT_NEAR((p[0].y + p[1].y) / 2, cy, 1.0);
+                    EXPECT_NEAR((p[1].y - p[0].y) / 2, r, 0.02 * r);
+                }
+                {
+                    // The angle: two edges 30 degrees apart, each shown over a part of its 110-pixel drawing.
+                    const double turn = 20 * u(random);
+                    const PartEdge first{{120, 60}, turn, -55 + 110 * where, -55 + 110 * (where + seen), 25};
+                    const PartEdge second{{120, 125}, turn + 30, -55 + 110 * where, -55 + 110 * (where + seen), 25};
+                    AutoEdgeScene scene(
+                        BlurredEdgeImage(kW, kH, 60, 100, 1.0, noise, 31 + place, [&](double x, double y) {
+                            const double d = first.Distance(x, y);
+                            return std::isnan(d) ? second.Distance(x, y) : d;
+                        }));
+                    const _RPOINT a = first.At(-55, 2 * u(random)), b = first.At(55, 2 * u(random));
+                    const _RPOINT c = second.At(-55, 2 * u(random)), d = second.At(55, 2 * u(random));
+                    CQvGObject* angle = DrawTool(scene, SHAPE_AUTO_ANGLE,
+                                                 {Click(a.x, a.y), Click(b.x, b.y), Click(c.x, c.y), Click(d.x, d.y)});
+                    ASSERT_NE(angle, nullptr) << "angle";
+                    ASSERT_EQ(angle->GetState(), GS_FINISHED);
+                    EXPECT_NEAR(MarkerScene::Value(angle, CAL_ANGLE), 30.0, 3.0);
+                }
+            }
+}
+
+// Arcs and circles on rims shown over anything from a tenth of the drawing to all of it, with the third click
+// anywhere on the drawn arc (on the unseen part too): every object made has its radius within 2 % and lies over
+// the part of the drawn arc where the rim shows (give or take a profile step), holding no more of the circle.
+TEST(AutoEdgeAcceptance, PartlySeenArcsAndCirclesAreRightOrRefused)
+{
+    constexpr int kW = 320, kH = 240;
+    std::mt19937 random(59);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int madeArcs = 0;
+    for (int run = 0; run < 120; ++run) {
+        const bool arcTool = run % 3 != 0;
+        const double r = 40 + 80 * u(random), cx = kW / 2.0 + 20 * (u(random) - 0.5),
+                     cy = kH / 2.0 + 20 * (u(random) - 0.5);
+        const double drawnFrom = 360 * u(random), drawnExtent = arcTool ? 60 + 240 * u(random) : 360.0;
+        const double seenShare = 0.1 + 0.9 * u(random);
+        const double seenFrom = drawnFrom + drawnExtent * (1 - seenShare) * u(random),
+                     seenExtent = drawnExtent * seenShare;
+        const double cnr = run % 2 ? 30.0 : 100.0;
+        SCOPED_TRACE("run " + std::to_string(run) + " r " + std::to_string(r) + " seen " + std::to_string(seenExtent) +
+                     " of " + std::to_string(drawnExtent));
+        AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, 100.0 / cnr, 100 + run, [&](double x, double y) {
+            return Ccw(seenFrom, std::atan2(cy - y, x - cx) * 180 / M_PI) < seenExtent ? r - std::hypot(x - cx, y - cy)
+                                                                                       : NAN;
+        }));
+        const double reach = r + 4 * (u(random) - 0.5);
+        std::vector<CPoint> clicks;
+        if (arcTool)
+            clicks = {OnCircle(cx, cy, reach, drawnFrom), OnCircle(cx, cy, reach, drawnFrom + drawnExtent),
+                      OnCircle(cx, cy, reach, drawnFrom + drawnExtent * (0.1 + 0.8 * u(random)))};
+        else
+            clicks = {OnCircle(cx, cy, reach + 5, drawnFrom), OnCircle(cx, cy, reach + 5, drawnFrom + 180)};
+        CQvGObject* obj = DrawTool(scene, arcTool ? SHAPE_AUTO_ARC : SHAPE_AUTO_CIRCLE, clicks);
+        if (!obj)
+            continue;
+        const _RPOINT* p = obj->GetPoint();
+        const _RPOINT truth{cx, cy};
+        if (!arcTool) {
+            EXPECT_NEAR((p[1].y - p[0].y) / 2, r, 0.02 * r);
+            continue;
+        }
+        ++madeArcs;
+        _RPOINT centre{};
+        double radius = 0, start = 0, extent = 0, ignored = 0;
+        _RPOINT a{}, b{};
+        ASSERT_EQ(
+            CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored), 1);
+        EXPECT_NEAR(radius, r, 0.02 * r);
+        CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
+        // The measured arc's ends and middle, seen from the disc's centre, lie on the shown part of the rim.
+        const double slack = 5.0 / r * 180 / M_PI + 1.0;
+        for (double along : {0.0, 0.5, 1.0}) {
+            _RPOINT q{centre.x + radius, centre.y};
+            RotatePoints(start + along * extent, centre.x, centre.y, &q, 1);
+            const double offset = Ccw(seenFrom - slack, AngleOf(truth, q));
+            EXPECT_LE(offset, seenExtent + 2 * slack) << "at " << along;
+        }
+        EXPECT_LE(extent, seenExtent + 2 * slack);
+    }
+    EXPECT_GT(madeArcs, 20);
+}
+
+// The example of a partly seen arc whose third click lies on the unseen part: a bright disc of radius 59.8 whose
+// rim shows over 24 degrees next to the first click. Either no object, or an arc over those 24 degrees.
+TEST(AutoEdgeAcceptance, AnArcSeenNextToItsFirstClickIsNeverItsComplement)
+{
+    const _RPOINT c{131.8, 135.1};
+    const double r = 59.8;
+    const double first = AngleOf(c, {172, 181});
+    AutoEdgeScene scene(BlurredEdgeImage(280, 260, 60, 100, 1.0, 1.0, 3, [&](double x, double y) {
+        return Ccw(first - 4, std::atan2(c.y - y, x - c.x) * 180 / M_PI) < 24 ? r - std::hypot(x - c.x, y - c.y) : NAN;
+    }));
+    CQvGObject* arc = DrawTool(scene, SHAPE_AUTO_ARC, {{172, 181}, {173, 89}, {188, 143}});
+    if (!arc)
+        return;
+    const _RPOINT* p = arc->GetPoint();
+    _RPOINT centre{};
+    double radius = 0, start = 0, extent = 0, ignored = 0;
+    _RPOINT a{}, b{};
+    ASSERT_EQ(CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored),
+              1);
+    CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
+    EXPECT_LT(extent, 30.0);
+    EXPECT_NEAR(radius, r, 0.02 * r);
+}
+
+// A gently curved edge on a 1280 x 1024 picture: rims of radius 1000 to 8000 drawn as arcs over chords of 300 to
+// 1000 pixels snap with their radius within 2 %; an arc is refused only where it bows less than a few pixels off
+// its chord (its sagitta), which leaves the radius loosely held.
+TEST(AutoArc, GentlyCurvedEdgesSnapOverLongChords)
+{
+    constexpr int kW = 1280, kH = 1024;
+    for (double r : {1000.0, 2000.0, 3000.0, 5000.0, 8000.0}) {
+        const _RPOINT c{kW / 2.0 + 0.3, kH / 2.0 + r + 0.4};
+        AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, 0.0, 1,
+                                             [&](double x, double y) { return r - std::hypot(x - c.x, y - c.y); }));
+        for (double chord : {300.0, 500.0, 700.0, 1000.0}) {
+            const double half = std::asin(chord / 2 / r) * 180 / M_PI;
+            const double sagitta = r - std::sqrt(r * r - chord * chord / 4);
+            SCOPED_TRACE("radius " + std::to_string(r) + " chord " + std::to_string(chord) + " sagitta " +
+                         std::to_string(sagitta));
+            AutoEdgeScene run(scene.image);
+            CQvGObject* arc = DrawTool(run, SHAPE_AUTO_ARC,
+                                       {OnCircle(c.x, c.y, r, 90 + half), OnCircle(c.x, c.y, r, 90 - half),
+                                        OnCircle(c.x, c.y, r, 90 + half / 3)});
+            if (!arc) {
+                EXPECT_LT(sagitta, 12.0);
+                continue;
+            }
+            const _RPOINT* p = arc->GetPoint();
+            _RPOINT centre{};
+            double radius = 0, ignored = 0;
+            _RPOINT a{}, b{};
+            ASSERT_EQ(
+                CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored),
+                1);
+            EXPECT_NEAR(radius, r, 0.02 * r);
+        }
+    }
+}
