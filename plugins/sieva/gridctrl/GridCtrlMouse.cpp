@@ -398,8 +398,11 @@ bool CGridCtrl::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Leave:
-        HideTitleTip();
-        SetHoverCell({});
+        // A tip shown under the pointer takes it from the grid without the pointer leaving the grid.
+        if (!viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()))) {
+            HideTitleTip();
+            SetHoverCell({});
+        }
         break;
     case QEvent::Hide:
         HideTitleTip();
@@ -458,6 +461,9 @@ void CGridCtrl::OnAutoScroll()
 
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Taken when the press came by way of the title tip.
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
     if (event->button() == Qt::RightButton) {
         EndCellEdit();
         const CGridCellId cell = CellFromPoint(event->position().toPoint());

@@ -407,6 +407,47 @@ TEST_F(GridMouseTest, AWheelScrollHidesTheTitleTip)
     EXPECT_FALSE(tip->isVisible());
 }
 
+// Where the window system gives the tip the pointer's events because it lies under the pointer, they reach the
+// grid all the same: the wheel scrolls it (and the tip goes), a click on the tip clicks the cell, and the grid lets
+// go of the mouse it took for the release.
+TEST_F(GridMouseTest, ThePointersEventsOverTheTipReachTheGrid)
+{
+    m_grid->SetRowCount(30);
+    for (int r = 5; r < 30; ++r)
+        m_grid->SetRowHeight(r, 25);
+    m_grid->resize(300, 150);
+    QApplication::processEvents();
+    m_grid->SetItemText(2, 2, "a text much wider than its forty-pixel cell");
+    const auto hover = [&] {
+        Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        CGridTitleTip* tip = m_grid->TitleTip();
+        return tip && tip->isVisible() ? tip : nullptr;
+    };
+    CGridTitleTip* tip = hover();
+    ASSERT_NE(tip, nullptr);
+    const QPointF global(m_grid->viewport()->mapToGlobal(At(2, 2)));
+    const QPointF local(tip->mapFromGlobal(global));
+    QWheelEvent wheel(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(tip, &wheel);
+    EXPECT_GT(m_grid->GetTopLeftNonFixedCell().row, 1);
+    EXPECT_FALSE(tip->isVisible());
+
+    m_grid->verticalScrollBar()->setValue(0);
+    ASSERT_EQ(hover(), tip);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tip, &press);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), m_grid->viewport());
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tip, &release);
+    EXPECT_EQ(m_grid->GetFocusCell(), (CGridCellId{2, 2}));
+    EXPECT_EQ(m_grid->GetSelectedCellRange(), (CGridCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::Nothing);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 // A mouse grab lost in the middle of a drag (a popup opens, the window loses the activation) ends the drag: the
 // auto-scroll stops and the mouse mode goes back to none, as it does for a resize.
 TEST_F(GridMouseTest, ALostMouseGrabEndsADragAndItsAutoScroll)
