@@ -22,7 +22,8 @@ const StringTableRegistrar kStrings(kModuleName, {
     {IDS_MAX, "Max", "최대값"},
     {IDS_ROBERTS, "Roberts", "로버츠"},
     {IDS_SOBEL, "Sobel", "소벨"},
-    {IDS_PREWITT, "Prewitt", "프리윗"},
+    // The button has always read so; users know it by this spelling.
+    {IDS_PREWITT, "Priwitt", "프리윗"},
     {IDS_LAPLACIAN3, "Laplacian 3X3", "라플라시안 3X3"},
     {IDS_LAPLACIAN5, "Laplacian 5X5", "라플라시안 5X5"},
     {IDS_ERODE, "Erode", "침식"},

@@ -13,7 +13,7 @@
 namespace gridctrl {
 
 CGridCtrl::CGridCtrl(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
-    : QAbstractScrollArea(parent), m_model(rows, columns, fixedRows, fixedColumns)
+    : QAbstractScrollArea(parent), m_model(*this, rows, columns, fixedRows, fixedColumns)
 {
     m_model.SetObserver(this);
     m_model.SetEditHost(this);
@@ -95,6 +95,16 @@ CGridCtrl::~CGridCtrl()
     if (m_editor)
         m_editor->blockSignals(true);
     delete m_editor.data();
+}
+
+std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int column)
+{
+    return m_model.ModelCreateCell(row, column);
+}
+
+void CGridCtrl::DestroyCell(int row, int column)
+{
+    m_model.ModelDestroyCell(row, column);
 }
 
 void CGridCtrl::OnGridChanged(bool layout)

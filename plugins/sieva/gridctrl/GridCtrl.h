@@ -394,6 +394,13 @@ protected:
     // The fixed columns beside the page's rows, framed along their top and left.
     virtual void PrintRowHeadings(QPainter& painter, CPrintInfo& info);
 
+    // The cell for a place of the grid, and its disposal when the place goes; the model's by default. A derived
+    // control makes and disposes of its own cells here, for every cell made or removed after construction (the
+    // constructor's counts are applied while the control is still only a CGridCtrl). CreateCell may throw
+    // std::bad_alloc; DestroyCell takes the cell out of the selection before deleting it.
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int column);
+    virtual void DestroyCell(int row, int column);
+
     // A click on a heading row: sorts by its column (sorting on click) and selects its columns.
     virtual void OnFixedRowClick(CGridCellId cell);
     // A click on a heading column: selects its rows.
@@ -481,7 +488,28 @@ private:
     // The palette's text, window, face and shadow colours, kept to tell colours that follow the system.
     void ReadSystemColours();
 
-    CGridModel m_model;
+    // The model of the control: it makes and disposes of cells through the control's CreateCell and DestroyCell.
+    class CControlModel final : public CGridModel
+    {
+    public:
+        CControlModel(CGridCtrl& control, int rows, int columns, int fixedRows, int fixedColumns)
+            : CGridModel(rows, columns, fixedRows, fixedColumns), m_control(control)
+        {
+        }
+        std::unique_ptr<CGridCellBase> ModelCreateCell(int row, int column)
+            { return CGridModel::CreateCell(row, column); }
+        void ModelDestroyCell(int row, int column) { CGridModel::DestroyCell(row, column); }
+
+    protected:
+        std::unique_ptr<CGridCellBase> CreateCell(int row, int column) override
+            { return m_control.CreateCell(row, column); }
+        void DestroyCell(int row, int column) override { m_control.DestroyCell(row, column); }
+
+    private:
+        CGridCtrl& m_control;
+    };
+
+    CControlModel m_model;
     QPointer<CGridInPlaceEdit> m_editor;
     CGridTitleTip* m_titleTip = nullptr;
     COLORREF m_titleTipBack = CLR_DEFAULT;

@@ -315,7 +315,9 @@ void CGridCtrl::UpdateScrollBars()
 
 void CGridCtrl::OnScrollAction(bool vertical, int action)
 {
+    // Every scroll, by the bars, the keys or the wheel, moves the cells from under the editor and the tip.
     EndCellEdit();
+    HideTitleTip();
     // Line steps move by whole rows or columns, skipping hidden ones.
     QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     const CGridCellId topLeft = GetTopLeftNonFixedCell();

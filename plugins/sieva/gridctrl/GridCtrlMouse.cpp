@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDrag>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -17,6 +18,16 @@
 #include <algorithm>
 
 namespace gridctrl {
+
+namespace {
+
+bool IsSelecting(CGridCtrl::MouseMode mode)
+{
+    return mode == CGridCtrl::MouseMode::SelectAll || mode == CGridCtrl::MouseMode::SelectColumns ||
+           mode == CGridCtrl::MouseMode::SelectRows || mode == CGridCtrl::MouseMode::SelectCells;
+}
+
+}  // namespace
 
 int CGridCtrl::ColumnDividerAt(QPoint point) const
 {
@@ -269,7 +280,10 @@ void CGridCtrl::OnFixedColumnClick(CGridCellId cell)
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (!viewport()->rect().contains(point) && m_mouseMode != MouseMode::Dragging && !m_leftDown)
+    // Outside the client area a selection is the auto-scroll's to extend, a step at a time; a resize line and a
+    // drag follow the pointer anywhere.
+    if (!viewport()->rect().contains(point) && m_mouseMode != MouseMode::Dragging &&
+        (!m_leftDown || IsSelecting(m_mouseMode)))
         return;
     if (m_leftDown && m_mouseMode != MouseMode::Nothing) {
         switch (m_mouseMode) {
@@ -281,8 +295,8 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
             const CGridCellId cell = CellFromPoint(point, headings);
             if (IsValid(cell) && !(cell == GetFocusCell())) {
                 ExtendSelection(cell);
-                if (!IsCellFixed(cell.row, cell.col))
-                    SetFocusCell(cell);
+                // The focus ends where the selection does; over a heading, in the first cell below or right of it.
+                SetFocusCell(cell);
             }
             break;
         }
@@ -384,8 +398,11 @@ bool CGridCtrl::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Leave:
-        HideTitleTip();
-        SetHoverCell({});
+        // A tip shown under the pointer takes it from the grid without the pointer leaving the grid.
+        if (!viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()))) {
+            HideTitleTip();
+            SetHoverCell({});
+        }
         break;
     case QEvent::Hide:
         HideTitleTip();
@@ -408,8 +425,7 @@ void CGridCtrl::focusOutEvent(QFocusEvent* event)
 
 void CGridCtrl::OnAutoScroll()
 {
-    if (!m_leftDown || (m_mouseMode != MouseMode::SelectAll && m_mouseMode != MouseMode::SelectColumns &&
-                        m_mouseMode != MouseMode::SelectRows && m_mouseMode != MouseMode::SelectCells)) {
+    if (!m_leftDown || !IsSelecting(m_mouseMode)) {
         m_autoScroll.stop();
         return;
     }
@@ -418,18 +434,24 @@ void CGridCtrl::OnAutoScroll()
     const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
     const auto clampX = [&](int x) { return std::clamp(x, 0, std::max(0, client.width() - 1)); };
     const auto clampY = [&](int y) { return std::clamp(y, 0, std::max(0, client.height() - 1)); };
+    // Each tick is the arrow key towards the pointer: the focus moves a cell, and the view scrolls once the focus
+    // would leave it. The selection then reaches the cell at the edge.
+    const auto arrow = [this](Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        keyPressEvent(&press);
+    };
     if (point.y() >= client.height()) {
-        OnScrollAction(true, QAbstractSlider::SliderSingleStepAdd);
+        arrow(Qt::Key_Down);
         ExtendSelection(CellFromPoint({clampX(point.x()), client.height() - 1}));
     } else if (point.y() < fixedH) {
-        OnScrollAction(true, QAbstractSlider::SliderSingleStepSub);
+        arrow(Qt::Key_Up);
         ExtendSelection(CellFromPoint({clampX(point.x()), fixedH}));
     }
     if (point.x() >= client.width()) {
-        OnScrollAction(false, QAbstractSlider::SliderSingleStepAdd);
+        arrow(Qt::Key_Right);
         point.setX(client.width() - 1);
     } else if (point.x() < fixedW) {
-        OnScrollAction(false, QAbstractSlider::SliderSingleStepSub);
+        arrow(Qt::Key_Left);
         point.setX(fixedW);
     } else {
         return;
@@ -439,6 +461,9 @@ void CGridCtrl::OnAutoScroll()
 
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Taken when the press came by way of the title tip.
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
     if (event->button() == Qt::RightButton) {
         EndCellEdit();
         const CGridCellId cell = CellFromPoint(event->position().toPoint());

@@ -591,6 +591,10 @@ void CGridModel::DeleteAllItems()
 {
     ResetSelectedRange();
     m_selection.Clear();
+    for (size_t r = 0; r < m_cells.size(); ++r)
+        for (size_t c = 0; c < m_cells[r].size(); ++c)
+            if (m_cells[r][c])
+                DestroyCell(static_cast<int>(r), static_cast<int>(c));
     m_cells.clear();
     m_rowHeights.Clear();
     m_columnWidths.Clear();
@@ -868,6 +872,8 @@ void CGridModel::SetListMode(bool on)
     ResetSelectedRange();
     SetSortColumn(-1);
     m_listMode = on;
+    // Either way a heading row stops selecting columns; an owner that wants it back turns it on afterwards.
+    m_fixedRowSelection = false;
     OnGridChanged(false);
 }
 

@@ -173,6 +173,7 @@ public:
     int GetGridLines() const { return m_gridLines; }
     void SetGridLines(int lines);
     bool GetListMode() const { return m_listMode; }
+    // Whole rows (on) or cells are selected; the selection and the sort mark go, and fixed row selection goes off.
     void SetListMode(bool on);
     bool IsSelectable() const { return m_enableSelection; }
     void EnableSelection(bool on) { m_enableSelection = on; }
@@ -241,7 +242,8 @@ public:
 
     // --- Text exchange ---
     // The selected cells as "\t"-separated fields and "\n"-separated lines (UTF-8, no final zero byte: the
-    // clipboard carries the length). Empty when nothing is selected.
+    // clipboard carries the length). Empty when nothing is selected. In virtual mode the reads are bracketed by a
+    // cache hint for the selected range and an empty one.
     std::string CopySelectionText() const;
     // Fields separated by "\t" or ",", lines by "\n" (a "\r" before it and blanks around fields are trimmed), placed
     // from `target` on over visible rows and columns; read-only cells are left alone. False when nothing can go.
@@ -260,8 +262,12 @@ public:
     bool LoadText(const std::string& path);
 
 protected:
-    // The overridable cell factory; may throw std::bad_alloc.
+    // The overridable cell factory: a cell of the cell class, told its grid, with the fixed state bits of its place
+    // and its default cell's format. May throw std::bad_alloc.
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int column);
+    // The overridable disposal of the cell at a place that goes: it leaves the selection, then is deleted. Every
+    // stored cell that goes passes here (not those of a model being destroyed).
+    virtual void DestroyCell(int row, int column);
     // What the observer hears; a derived model may hear it too.
     virtual void OnGridChanged(bool layout)
     {
@@ -293,7 +299,6 @@ protected:
 private:
     void ReportOutOfMemory() const;
     std::vector<std::unique_ptr<CGridCellBase>> MakeRow(int row);
-    void DestroyCell(int row, int column);
     void SetFixedBits(int row, int column, uint32_t bits, bool on);
     // A row's value in the sort column against the pivot cell's: negative, zero or positive.
     using RowCompare = std::function<int(int row, const CGridCellBase& pivot)>;

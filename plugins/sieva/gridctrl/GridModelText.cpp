@@ -115,6 +115,10 @@ std::string CGridModel::CopySelectionText() const
     const CGridCellRange range = GetSelectedCellRange();
     if (!IsValid(range))
         return {};
+    // An owner that keeps its cells elsewhere fetches the range at once rather than cell by cell.
+    auto* self = const_cast<CGridModel*>(this);
+    if (m_virtual)
+        self->OnCacheHint(range);
     std::string text;
     for (int r = range.minRow; r <= range.maxRow; ++r) {
         if (GetRowHeight(r) == 0)
@@ -130,6 +134,8 @@ std::string CGridModel::CopySelectionText() const
         if (r != range.maxRow)
             text += '\n';
     }
+    if (m_virtual)
+        self->OnCacheHint({});
     return text;
 }
 

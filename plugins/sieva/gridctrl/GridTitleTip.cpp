@@ -8,6 +8,9 @@
 #include "gdi/GdiDefs.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 namespace gridctrl {
@@ -19,8 +22,42 @@ CGridTitleTip::CGridTitleTip(QWidget* grid)
 {
     setObjectName("gridTitleTip");
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+}
+
+bool CGridTitleTip::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // The press hides the tip; the grid takes the mouse so that the release, which the window system would
+        // send to the hidden tip, reaches it. The grid lets it go at the release.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_grid->grabMouse();
+        QMouseEvent moved(mouse->type(), m_grid->mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),
+                          mouse->button(), mouse->buttons(), mouse->modifiers());
+        QApplication::sendEvent(m_grid, &moved);
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent moved(m_grid->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                          wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                          wheel->inverted());
+        QApplication::sendEvent(m_grid, &moved);
+        return true;
+    }
+    case QEvent::Leave:
+        // Out of the tip past the cell, where the grid may not see the pointer go.
+        if (!m_hover.contains(m_grid->mapFromGlobal(QCursor::pos())))
+            Hide();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
 }
 
 bool CGridTitleTip::Show(const QRect& titleRect, const std::string& text, int xOffset, const QRect& hoverRect,

@@ -1,6 +1,8 @@
 // The title tip: a small window laid exactly over a cell whose text the cell clips, showing the whole text in the
 // cell's font and the grid's title-tip colours. It takes no input: the pointer and keys stay with the grid, which
-// hides it when the pointer leaves the cell, a key is pressed or a button goes down. UI thread only.
+// hides it when the pointer leaves the cell, a key is pressed, a button goes down or the grid scrolls. Where the
+// window system still gives the tip the pointer's events (it lies under the pointer), the tip hands them on to the
+// grid as the grid's own. UI thread only.
 #pragma once
 
 #include "gridctrl/GridTypes.h"
@@ -32,6 +34,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QWidget* m_grid;

@@ -99,16 +99,21 @@ TEST_F(FilterSheet, EveryButtonFiltersTheStartingImageNeverTheLastResult)
     {
         const char* id;
         Filter filter;
+        const char* text;
     } buttons[] = {
-        {"4001", Filter::HiPass3x3}, {"4016", Filter::HiPass5x5},   {"4003", Filter::Gaussian3x3},
-        {"4014", Filter::Gaussian5x5}, {"4018", Filter::Median},    {"4020", Filter::Sharpen},
-        {"4022", Filter::Min},       {"4023", Filter::Max},         {"4012", Filter::Roberts},
-        {"4005", Filter::Sobel},     {"4006", Filter::Prewitt},     {"4008", Filter::Laplacian3x3},
-        {"4010", Filter::Laplacian5x5}, {"4011", Filter::Erode},    {"4013", Filter::Dilate},
-        {"4015", Filter::Open},      {"4017", Filter::Close},
+        {"4001", Filter::HiPass3x3, "HiPass 3X3"},       {"4016", Filter::HiPass5x5, "HiPass 5X5"},
+        {"4003", Filter::Gaussian3x3, "Gaussian 3X3"},   {"4014", Filter::Gaussian5x5, "Gaussian 5X5"},
+        {"4018", Filter::Median, "Median"},              {"4020", Filter::Sharpen, "Sharpen"},
+        {"4022", Filter::Min, "Min"},                    {"4023", Filter::Max, "Max"},
+        {"4012", Filter::Roberts, "Roberts"},            {"4005", Filter::Sobel, "Sobel"},
+        {"4006", Filter::Prewitt, "Priwitt"},            {"4008", Filter::Laplacian3x3, "Laplacian 3X3"},
+        {"4010", Filter::Laplacian5x5, "Laplacian 5X5"}, {"4011", Filter::Erode, "Erode"},
+        {"4013", Filter::Dilate, "Dilate"},              {"4015", Filter::Open, "Open"},
+        {"4017", Filter::Close, "Close"},
     };
     int shows = 0;
     for (const auto& b : buttons) {
+        EXPECT_EQ(Child<QAbstractButton>(b.id)->text().toStdString(), b.text);
         Click(b.id);
         EXPECT_EQ(m_shows, ++shows) << b.id;
         EXPECT_EQ(Bytes(m_shown), Bytes(Expected(b.filter))) << b.id;

@@ -518,6 +518,54 @@ TEST_F(GridCtrlTest, EditingStepsCanBeOverridden)
     EXPECT_EQ(grid.steps, (std::vector<std::string>{"begin", "commit"}));
 }
 
+// A derived control makes and disposes of the cells: every cell made after construction comes from its factory,
+// at its place, and every cell that goes passes its disposal while it still stands, leaving the selection.
+TEST_F(GridCtrlTest, ADerivedControlMakesAndDisposesOfItsCells)
+{
+    class Ledger : public CGridCtrl
+    {
+    public:
+        using CGridCtrl::CGridCtrl;
+        std::vector<std::string> log;
+
+    protected:
+        std::unique_ptr<CGridCellBase> CreateCell(int row, int column) override
+        {
+            log.push_back("+" + std::to_string(row) + std::to_string(column));
+            std::unique_ptr<CGridCellBase> cell = CGridCtrl::CreateCell(row, column);
+            if (column == 2)
+                cell->SetState(cell->GetState() | GVIS_READONLY);
+            return cell;
+        }
+        void DestroyCell(int row, int column) override
+        {
+            const CGridCellBase* cell = GetCell(row, column);
+            log.push_back("-" + std::to_string(row) + std::to_string(column) + (cell ? cell->GetText() : "?") +
+                          (IsCellSelected(row, column) ? "*" : ""));
+            CGridCtrl::DestroyCell(row, column);
+            EXPECT_EQ(GetCell(row, column), nullptr);
+            EXPECT_FALSE(Selection().Contains(row, column));
+        }
+    };
+    Ledger grid(1, 1);
+    EXPECT_TRUE(grid.log.empty()) << "the constructor's cells are the model's";
+    grid.SetRowCount(2);
+    grid.SetColumnCount(3);
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"+10", "+01", "+11", "+02", "+12"}));
+    EXPECT_TRUE(grid.IsCellEditable(1, 1));
+    EXPECT_FALSE(grid.IsCellEditable(1, 2));
+
+    grid.log.clear();
+    grid.SetItemText(1, 1, "a");
+    grid.SelectRange({1, 0, 1, 1});
+    ASSERT_TRUE(grid.IsCellSelected(1, 1));
+    grid.SetRowCount(1);
+    grid.InsertColumn("h", 0x25, 1);
+    grid.DeleteColumn(3);
+    grid.DeleteAllItems();
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"-10*", "-11a*", "-12", "+01", "-03", "-00", "-01h", "-02"}));
+}
+
 // In virtual mode without a display callback the owner is handed the record and fills it: texts, colours and
 // state come from it.
 TEST_F(GridCtrlTest, VirtualModeCellsComeFromTheOwnersDisplayRecord)

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
+#include <vector>
 
 using namespace gridctrl;
 
@@ -189,6 +191,62 @@ TEST(GridModel, CopySelectionGivesTabsAndLinesAndSkipsHiddenRows)
     grid.SetItemState(1, 2, 0);  // unselected inside the range: an empty field
     grid.SetRowHeight(2, 0);     // hidden: no line at all
     EXPECT_EQ(grid.CopySelectionText(), "11\t\t13\n31\t32\t33");
+}
+
+// In virtual mode the owner hears the copied range before the cells are read and an empty range once they were,
+// so it can fetch them at once; stored cells and an empty selection bring no hints.
+TEST(GridModel, CopyingInVirtualModeHintsTheRangeAroundItsReads)
+{
+    struct Owner : CGridModelObserver
+    {
+        std::vector<std::string> heard;
+        void OnCacheHint(const CGridCellRange& r) override
+        {
+            heard.push_back("hint " + std::to_string(r.minRow) + "," + std::to_string(r.minCol) + "," +
+                            std::to_string(r.maxRow) + "," + std::to_string(r.maxCol));
+        }
+    } owner;
+    CGridModel grid;
+    grid.SetVirtualMode(true);
+    grid.SetRowCount(5);
+    grid.SetColumnCount(5);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetCallbackFunc([&](CGridItemInfo& item) {
+        item.text = std::to_string(item.row) + std::to_string(item.col);
+        owner.heard.push_back("read " + item.text);
+    });
+    grid.SetObserver(&owner);
+    EXPECT_EQ(grid.CopySelectionText(), "");
+    EXPECT_TRUE(owner.heard.empty());
+    grid.SelectRange({2, 3, 3, 4});
+    owner.heard.clear();
+    EXPECT_EQ(grid.CopySelectionText(), "23\t24\n33\t34");
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"hint 2,3,3,4", "read 23", "read 24", "read 33", "read 34",
+                                                     "hint -1,-1,-1,-1"}));
+
+    CGridModel stored(5, 5, 1, 1);
+    stored.SetObserver(&owner);
+    stored.SelectRange({2, 3, 3, 4});
+    owner.heard.clear();
+    stored.CopySelectionText();
+    EXPECT_TRUE(owner.heard.empty());
+}
+
+// List mode either way turns the heading row's column selection off; the owner may turn it on again.
+TEST(GridModel, ListModeTurnsFixedRowSelectionOff)
+{
+    for (bool on : {true, false}) {
+        CGridModel grid(4, 4, 1, 1);
+        grid.SelectRange({1, 1, 2, 2});
+        grid.SetListMode(on);
+        EXPECT_EQ(grid.GetListMode(), on);
+        EXPECT_FALSE(grid.GetFixedRowSelection()) << on;
+        EXPECT_TRUE(grid.GetFixedColumnSelection()) << on;
+        EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellRange{}) << on;
+        grid.SetFixedRowSelection(true);
+        EXPECT_TRUE(grid.GetFixedRowSelection());
+    }
 }
 
 TEST(GridModel, PasteTable)

@@ -6,6 +6,8 @@
 #include "gridctrl/GridTitleTip.h"
 
 #include <QMimeData>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <utility>
 #include <vector>
@@ -183,17 +185,105 @@ TEST_F(GridMouseTest, AutoScrollExtendsTheSelectionPastTheEdge)
     m_grid->SetFocusCell({});
     Mouse(QEvent::MouseButtonPress, At(1, 1));
     ASSERT_TRUE(m_grid->IsAutoScrolling());
-    m_grid->cursorPosition = [] { return QPoint(60, 1000); };  // far below the cells
+    // Down to the last row in view, then far below the cells.
+    Mouse(QEvent::MouseMove, {60, m_grid->viewport()->height() - 2});
+    m_grid->cursorPosition = [] { return QPoint(60, 1000); };
     for (int tick = 0; tick < 3; ++tick)
         m_grid->OnAutoScroll();
     const CGridCellRange visible = m_grid->GetVisibleNonFixedCellRange();
-    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 4);
+    const int top = m_grid->GetTopLeftNonFixedCell().row;
+    EXPECT_GT(top, 1);
     EXPECT_EQ(m_grid->GetSelectedCellRange(), (CGridCellRange{1, 1, visible.maxRow, 1}));
     Mouse(QEvent::MouseButtonRelease, At(1, 1), Qt::NoModifier, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(m_grid->IsAutoScrolling());
     // No more scrolling once the button is up.
     m_grid->OnAutoScroll();
-    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 4);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, top);
+}
+
+// The focus ends where a drag ends: on its last cell, on the first cell under or beside a heading in the column
+// and row drags, and with every auto-scroll tick one cell further towards the pointer, as the arrow key moves it,
+// the view scrolling only when the focus would leave it. A move outside the cells leaves the drag to the ticks.
+TEST_F(GridMouseTest, TheFocusFollowsTheEndOfADrag)
+{
+    m_grid->SetRowCount(30);
+    m_grid->SetColumnCount(20);
+    for (int r = 5; r < 30; ++r)
+        m_grid->SetRowHeight(r, 25);
+    for (int c = 5; c < 20; ++c)
+        m_grid->SetColumnWidth(c, 40);
+    m_grid->resize(300, 150);
+    QApplication::processEvents();
+    const QSize client = m_grid->viewport()->size();
+    // The last row and column in view, at least partly, and a point inside each.
+    const CGridCellRange shown = m_grid->GetVisibleNonFixedCellRange();
+    const int lastRow = shown.maxRow, lastColumn = shown.maxCol;
+    ASSERT_LT(lastRow, 10);
+    ASSERT_LT(lastColumn, 10);
+    const QPoint onLastRow(60, client.height() - 2), onLastColumn(client.width() - 2, 37);
+    const QPoint below(60, client.height() + 40), right(client.width() + 40, 37);
+    const QPoint above(60, 5), left(5, 37);
+    const CGridCellRange noSelectionCheck{-2, -2, -2, -2};
+
+    struct Case
+    {
+        const char* what;
+        QPoint scroll;  // horizontal and vertical position before the press
+        QPoint press;
+        std::vector<QPoint> moves;
+        QPoint cursor;  // where the pointer is for the ticks
+        int ticks;
+        CGridCellId focus;
+        CGridCellRange selection;
+        CGridCellId topLeft;
+    };
+    const Case cases[] = {
+        {"cells", {}, At(1, 1), {At(3, 3)}, {}, 0, {3, 3}, {1, 1, 3, 3}, {1, 1}},
+        {"back over the start", {}, At(3, 3), {At(1, 1)}, {}, 0, {1, 1}, {1, 1, 3, 3}, {1, 1}},
+        {"column headings", {}, At(0, 1), {At(0, 3)}, {}, 0, {1, 3}, {1, 1, 29, 3}, {1, 1}},
+        {"row headings", {}, At(1, 0), {At(3, 0)}, {}, 0, {3, 1}, {1, 1, 3, 19}, {1, 1}},
+        {"column headings into the cells", {}, At(0, 1), {At(0, 2), At(3, 4)}, {}, 0, {3, 4}, {1, 1, 29, 4}, {1, 1}},
+        {"fixed corner", {}, At(0, 0), {At(2, 3)}, {}, 0, {2, 3}, {1, 1, 29, 19}, {1, 1}},
+        {"one row past the start", {}, At(1, 1), {}, below, 1, {2, 1}, {1, 1, lastRow, 1}, {1, 1}},
+        {"below, one tick", {}, At(1, 1), {onLastRow, below}, below, 1, {lastRow + 1, 1}, noSelectionCheck, {-1, -1}},
+        {"below, two ticks", {}, At(1, 1), {onLastRow, below}, below, 2, {lastRow + 2, 1}, noSelectionCheck,
+         {-1, -1}},
+        {"right, one tick", {}, At(1, 1), {onLastColumn, right}, right, 1, {1, lastColumn + 1}, noSelectionCheck,
+         {-1, -1}},
+        {"above", {0, 75}, At(1, 1), {}, above, 1, {3, 1}, {3, 1, 4, 1}, {3, 1}},
+        {"left", {80, 0}, At(1, 1), {}, left, 1, {1, 2}, {1, 2, 1, 3}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        m_grid->ResetSelectedRange();
+        m_grid->horizontalScrollBar()->setValue(c.scroll.x());
+        m_grid->verticalScrollBar()->setValue(c.scroll.y());
+        m_grid->cursorPosition = [&c] { return c.cursor; };
+        Mouse(QEvent::MouseButtonPress, c.press);
+        QPoint last = c.press;
+        for (const QPoint& move : c.moves)
+            Mouse(QEvent::MouseMove, last = move);
+        for (int tick = 0; tick < c.ticks; ++tick)
+            m_grid->OnAutoScroll();
+        Mouse(QEvent::MouseButtonRelease, last, Qt::NoModifier, Qt::LeftButton, Qt::NoButton);
+        const CGridCellId focus = m_grid->GetFocusCell();
+        EXPECT_EQ(focus, c.focus) << c.what;
+        if (!(c.selection == noSelectionCheck)) {
+            EXPECT_EQ(m_grid->GetSelectedCellRange(), c.selection) << c.what;
+        }
+        if (m_grid->IsValid(c.topLeft)) {
+            EXPECT_EQ(m_grid->GetTopLeftNonFixedCell(), c.topLeft) << c.what;
+        }
+        // The focus is in full view, and the selection reaches at least as far.
+        QRect rect;
+        if (!m_grid->GetCellRect(focus.row, focus.col, rect)) {
+            ADD_FAILURE() << c.what << ": the focus is out of view";
+            continue;
+        }
+        EXPECT_LE(rect.top() + m_grid->GetRowHeight(focus.row), client.height()) << c.what;
+        EXPECT_LE(rect.left() + m_grid->GetColumnWidth(focus.col), client.width()) << c.what;
+        EXPECT_TRUE(m_grid->IsCellSelected(focus.row, focus.col)) << c.what;
+    }
+    m_grid->cursorPosition = nullptr;
 }
 
 TEST_F(GridMouseTest, DroppedTextGoesToTheCellUnderThePointer)
@@ -288,6 +378,74 @@ TEST_F(GridMouseTest, TitleTipsShowClippedTextsOverTheCell)
     m_grid->EnableTitleTips(false);
     Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(tip->isVisible());
+}
+
+// A wheel scroll moves other cells under the pointer: the tip of the cell that was there goes, as with every
+// other scroll, rather than stay over a cell whose text it is not.
+TEST_F(GridMouseTest, AWheelScrollHidesTheTitleTip)
+{
+    m_grid->SetRowCount(30);
+    for (int r = 5; r < 30; ++r)
+        m_grid->SetRowHeight(r, 25);
+    m_grid->resize(300, 150);
+    QApplication::processEvents();
+    m_grid->SetItemText(2, 2, "a text much wider than its forty-pixel cell");
+    Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    CGridTitleTip* tip = m_grid->TitleTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(At(2, 2)), QPointF(m_grid->viewport()->mapToGlobal(At(2, 2))), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_grid->viewport(), &event);
+    };
+    wheel(10);  // too little for a line: nothing scrolls and the tip stays
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
+    EXPECT_TRUE(tip->isVisible());
+    wheel(-120);
+    EXPECT_GT(m_grid->GetTopLeftNonFixedCell().row, 1);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+// Where the window system gives the tip the pointer's events because it lies under the pointer, they reach the
+// grid all the same: the wheel scrolls it (and the tip goes), a click on the tip clicks the cell, and the grid lets
+// go of the mouse it took for the release.
+TEST_F(GridMouseTest, ThePointersEventsOverTheTipReachTheGrid)
+{
+    m_grid->SetRowCount(30);
+    for (int r = 5; r < 30; ++r)
+        m_grid->SetRowHeight(r, 25);
+    m_grid->resize(300, 150);
+    QApplication::processEvents();
+    m_grid->SetItemText(2, 2, "a text much wider than its forty-pixel cell");
+    const auto hover = [&] {
+        Mouse(QEvent::MouseMove, At(3, 3), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseMove, At(2, 2), Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        CGridTitleTip* tip = m_grid->TitleTip();
+        return tip && tip->isVisible() ? tip : nullptr;
+    };
+    CGridTitleTip* tip = hover();
+    ASSERT_NE(tip, nullptr);
+    const QPointF global(m_grid->viewport()->mapToGlobal(At(2, 2)));
+    const QPointF local(tip->mapFromGlobal(global));
+    QWheelEvent wheel(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(tip, &wheel);
+    EXPECT_GT(m_grid->GetTopLeftNonFixedCell().row, 1);
+    EXPECT_FALSE(tip->isVisible());
+
+    m_grid->verticalScrollBar()->setValue(0);
+    ASSERT_EQ(hover(), tip);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tip, &press);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), m_grid->viewport());
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tip, &release);
+    EXPECT_EQ(m_grid->GetFocusCell(), (CGridCellId{2, 2}));
+    EXPECT_EQ(m_grid->GetSelectedCellRange(), (CGridCellRange{2, 2, 2, 2}));
+    EXPECT_EQ(m_grid->GetMouseMode(), CGridCtrl::MouseMode::Nothing);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 // A mouse grab lost in the middle of a drag (a popup opens, the window loses the activation) ends the drag: the
