@@ -8,6 +8,7 @@
 #include "core/ProfileSettings.h"
 #include "document/DocumentStrings.h"
 #include "document/ImageGeometryFollower.h"
+#include "document/PlugInDrawing.h"
 #include "frame/CommandIds.h"
 #include "ui/MessageBox.h"
 
@@ -307,8 +308,13 @@ void CVistrelDoc::NotifyImageChanged()
             break;
         const bool attached = std::any_of(m_activeApps.begin(), m_activeApps.end(),
                                           [view](const auto& record) { return record->view == view; });
-        if (attached)
-            view->OnUpdatedImage();
+        if (!attached)
+            continue;
+        // A view that takes the new picture up may keep it aside again and draw into the image.
+        PlugInDrawingWatch drawing(m_framePool);
+        view->OnUpdatedImage();
+        if (alive)
+            drawing.Done();
     }
     notifying.erase(std::find(notifying.begin(), notifying.end(), this));
 }
