@@ -188,7 +188,9 @@ void CVistrelDoc::ClearSelections()
 void CVistrelDoc::SetImage(const std::string& path, const CQvImage* image)
 {
     m_framePool.SetFileName(path);
-    m_framePool.SetImage(image);
+    // A new picture has nothing of a plug-in's drawing under it: the one kept from before is not it.
+    if (m_framePool.SetImage(image))
+        m_framePool.ForgetPictureUnderDrawing();
     PlaceChildFrame(CSize(GetImage().GetWidth(), GetImage().GetHeight()));
     emit ImageSet();
 }
@@ -197,6 +199,7 @@ void CVistrelDoc::SetImage(const std::string& path, CQvImage&& image)
 {
     m_framePool.SetFileName(path);
     GetImage() = std::move(image);
+    m_framePool.ForgetPictureUnderDrawing();
     PlaceChildFrame(CSize(GetImage().GetWidth(), GetImage().GetHeight()));
     emit ImageSet();
 }
@@ -204,8 +207,10 @@ void CVistrelDoc::SetImage(const std::string& path, CQvImage&& image)
 void CVistrelDoc::ReplaceImage(const std::string& path, const CQvImage* image)
 {
     m_framePool.SetFileName(path);
-    if (image)
+    if (image) {
         GetImage() = *image;
+        m_framePool.ForgetPictureUnderDrawing();
+    }
     emit ImageReplaced();
 }
 

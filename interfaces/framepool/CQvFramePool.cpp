@@ -131,6 +131,12 @@ int CQvFramePool::MarkPictureUnderDrawing(unsigned long long pushCountBefore)
     return 1;
 }
 
+void CQvFramePool::ForgetPictureUnderDrawing()
+{
+    m_underDrawing = 0;
+    m_underDrawingLost = false;
+}
+
 CQvFramePool::UnderDrawing CQvFramePool::PictureUnderDrawing(CQvImage& picture)
 {
     if (m_underDrawing == 0)

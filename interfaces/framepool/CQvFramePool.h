@@ -22,7 +22,8 @@
 // - A plug-in that stays attached to the document may keep the picture as an undo point and draw into the image
 //   itself, its closing putting the picture back with Undo. MarkPictureUnderDrawing names that point; while it is
 //   the latest, PictureUnderDrawing copies it out (a save writes the picture, not the drawing). Undo of the point
-//   ends the mark; a point pushed over it, or the point forgotten, leaves the picture lost to the pool.
+//   ends the mark, and so does a picture put in the image's place whole (ForgetPictureUnderDrawing); a point pushed
+//   over it, or the point forgotten, leaves the picture lost to the pool.
 // - UI thread only; one pool per document, not copyable.
 #pragma once
 
@@ -79,6 +80,8 @@ public:
         kCopied,  // `picture` holds a copy of the marked point, which stays
         kLost,    // marked, but another point lies over it, it was forgotten or it cannot be read back
     };
+    // Another picture took the image's place whole: no point is the picture under a drawing any more.
+    void ForgetPictureUnderDrawing();
     // The picture under the drawing, as the mark says; `picture` is changed only for kCopied. Waits for the point's
     // undo file when it is being written.
     UnderDrawing PictureUnderDrawing(CQvImage& picture);

@@ -566,6 +566,16 @@ TEST_F(FramePool, ThePictureUnderAPlugInsDrawingIsCopiedWhileItsPointIsTheLatest
         EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kNone);
     }
 
+    // Another picture put in the image's place has no drawing under it.
+    CQvFramePool replaced;
+    const CQvImage first = Pattern(QV_GRAY8, 6, 6);
+    replaced.SetImage(&first);
+    ASSERT_EQ(replaced.PushImage(-1, -1, -1, -1), 1);
+    ASSERT_EQ(replaced.MarkPictureUnderDrawing(0), 1);
+    replaced.ForgetPictureUnderDrawing();
+    CQvImage none;
+    EXPECT_EQ(replaced.PictureUnderDrawing(none), CQvFramePool::UnderDrawing::kNone);
+
     // Forgotten under later points, the picture is lost for good.
     CQvFramePool pool;
     const CQvImage original = Pattern(QV_GRAY8, 6, 6);
