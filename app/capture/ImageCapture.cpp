@@ -7,6 +7,7 @@
 #include "core/VistrelIni.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentCreation.h"
+#include "document/ImageGeometryFollower.h"
 #include "frame/CommandIds.h"
 #include "view/CVistrelView.h"
 
@@ -231,8 +232,15 @@ CVistrelDoc* CImageCapture::AcquireImages(int count, int separate, int resize)
             if (enlargement >= 2 &&
                 enlarged.Create(image.GetColorModel(), image.GetWidth() * enlargement,
                                 image.GetHeight() * enlargement, 0) &&
-                resizeImage(&image, &enlarged))
+                resizeImage(&image, &enlarged)) {
                 result = &enlarged;
+                // The same field in more pixels: each pixel spans less of it, and objects on the live picture keep
+                // their places on it.
+                GeometryTransform enlargement;
+                enlargement.m = {double(enlarged.GetWidth()) / image.GetWidth(), 0, 0, 0,
+                                 double(enlarged.GetHeight()) / image.GetHeight(), 0};
+                ApplyGeometryTransform(*target, enlargement);
+            }
             if (intoLive)
                 target->ReplaceImage(title, result);
             else

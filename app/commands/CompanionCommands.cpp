@@ -9,6 +9,7 @@
 #include "core/VistrelIni.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentRegistry.h"
+#include "document/PlugInDrawing.h"
 #include "frame/CommandIds.h"
 #include "peers/CompanionMailbox.h"
 #include "peers/CompanionMessages.h"
@@ -28,6 +29,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <deque>
 
 namespace {
 
@@ -116,10 +119,15 @@ void CAppCommands::OnDepthStack()
     const std::string liveTitle = AppCommandString(appstr::IDS_LIVE_MEASURE);
     std::vector<CVistrelDoc*> sources;
     std::vector<CQvImage*> images;
+    // Each picture without what a running plug-in draws into it.
+    std::deque<CQvImage> held;
     for (CVistrelDoc* doc : registry->Documents())
         if (doc->GetTitle() != liveTitle && doc->GetImage().GetWidth() > 0) {
+            CQvImage* picture = PictureToWrite(*doc, held.emplace_back());
+            if (!picture)
+                return;
             sources.push_back(doc);
-            images.push_back(&doc->GetFramePool().GetImage());
+            images.push_back(picture);
         }
 
     std::unique_ptr<ILoadedModule> module =
@@ -213,8 +221,12 @@ void CAppCommands::OnImageDatabase()
     if (!view || folder.empty())
         return;
     const std::string path = folder + FileNameOf(doc->GetTitle()) + ".bmp";
+    CQvImage held;
+    CQvImage* picture = PictureToWrite(*doc, held);
+    if (!picture)
+        return;
     constexpr int kImageWithObjects = 0x01 | 0x02 | 0x04;
-    if (!WriteBitmapFile(path, view->GetDispWnd()->RenderToImage(kImageWithObjects)))
+    if (!WriteBitmapFile(path, view->GetDispWnd()->RenderToImage(kImageWithObjects, picture)))
         return;
     ShareWithCompanions(companion::kToImageDatabase, path + ";");
 }
@@ -268,7 +280,11 @@ void CAppCommands::OnPoreScan()
     // The user asked for the scan: an image that cannot be saved or handed over is reported, never dropped quietly.
     const std::string temp = CompanionTempFolder();
     const std::string imagePath = temp.empty() ? std::string() : temp + kPoreScanImageName;
-    if (imagePath.empty() || program->Codec().Save(imagePath.c_str(), &doc->GetImage(), nullptr) != 1) {
+    CQvImage held;
+    CQvImage* picture = PictureToWrite(*doc, held);
+    if (!picture)
+        return;
+    if (imagePath.empty() || program->Codec().Save(imagePath.c_str(), picture, nullptr) != 1) {
         AfxMessageBox(kPoreScanHandOverFailed, MB_ICONERROR);
         return;
     }

@@ -8,6 +8,7 @@
 #include "core/ProfileSettings.h"
 #include "document/DocumentStrings.h"
 #include "document/ImageGeometryFollower.h"
+#include "document/PlugInDrawing.h"
 #include "frame/CommandIds.h"
 #include "ui/MessageBox.h"
 
@@ -187,7 +188,9 @@ void CVistrelDoc::ClearSelections()
 void CVistrelDoc::SetImage(const std::string& path, const CQvImage* image)
 {
     m_framePool.SetFileName(path);
-    m_framePool.SetImage(image);
+    // A new picture has nothing of a plug-in's drawing under it: the one kept from before is not it.
+    if (m_framePool.SetImage(image))
+        m_framePool.ForgetPictureUnderDrawing();
     PlaceChildFrame(CSize(GetImage().GetWidth(), GetImage().GetHeight()));
     emit ImageSet();
 }
@@ -196,6 +199,7 @@ void CVistrelDoc::SetImage(const std::string& path, CQvImage&& image)
 {
     m_framePool.SetFileName(path);
     GetImage() = std::move(image);
+    m_framePool.ForgetPictureUnderDrawing();
     PlaceChildFrame(CSize(GetImage().GetWidth(), GetImage().GetHeight()));
     emit ImageSet();
 }
@@ -203,8 +207,10 @@ void CVistrelDoc::SetImage(const std::string& path, CQvImage&& image)
 void CVistrelDoc::ReplaceImage(const std::string& path, const CQvImage* image)
 {
     m_framePool.SetFileName(path);
-    if (image)
+    if (image) {
         GetImage() = *image;
+        m_framePool.ForgetPictureUnderDrawing();
+    }
     emit ImageReplaced();
 }
 
@@ -307,8 +313,13 @@ void CVistrelDoc::NotifyImageChanged()
             break;
         const bool attached = std::any_of(m_activeApps.begin(), m_activeApps.end(),
                                           [view](const auto& record) { return record->view == view; });
-        if (attached)
-            view->OnUpdatedImage();
+        if (!attached)
+            continue;
+        // A view that takes the new picture up may keep it aside again and draw into the image.
+        PlugInDrawingWatch drawing(m_framePool);
+        view->OnUpdatedImage();
+        if (alive)
+            drawing.Done();
     }
     notifying.erase(std::find(notifying.begin(), notifying.end(), this));
 }

@@ -25,6 +25,11 @@ constexpr const char* kModule = "Vistrel";
 const StringTableRegistrar kStrings(
     kModule,
     {
+        {docstr::IDS_OBJECTS_KEPT_UPRIGHT,
+         "The picture turned, but rectangles, ellipses, text boxes and horizontal or vertical guides cannot turn: "
+         "the overlay holds them upright. They kept their size and moved with the picture.",
+         "그림이 회전했지만 사각형, 타원, 텍스트 상자와 수평·수직 기준선은 회전할 수 없습니다. 오버레이에서는 "
+         "항상 똑바로 놓입니다. 이 개체들은 크기를 그대로 유지한 채 그림과 함께 옮겨졌습니다."},
         {docstr::IDS_CALIBRATION_NO_LONGER_HOLDS,
          "The picture's size changed by different factors across and down, so the calibration \"%s\" no longer "
          "measures true lengths in it. Calibrate the picture again before measuring.",
@@ -102,30 +107,111 @@ std::vector<double> TurnsFitting(int w, int h, int newW, int newH)
     return turns;
 }
 
-void MovePoints(CQvGObject& object, const GeometryTransform& t)
+// How the overlay holds a shape: by its points, which any map moves; upright in a box along the picture's axes
+// (a circle's box too, which a turn leaves the same circle); or as guides across the picture along one axis, whose
+// value is a distance along the other.
+enum class Held
 {
-    const auto& m = t.m;
-    _RPOINT* points = object.GetPoint();
+    ByPoints,
+    UprightBox,
+    Circle,
+    Guides,
+};
+
+Held HeldOf(const CQvGObject& object)
+{
+    switch (object.GetObjShape()) {
+    case SHAPE_CIRCLE:
+    case SHAPE_CIRCLE_FROM_CENTER:
+    case SHAPE_ANNO_CIRCLE:
+    case SHAPE_ANNO_CIRCLE_FROM_CENTER:
+        return Held::Circle;
+    case SHAPE_RECT:
+    case SHAPE_ELLIPSE:
+    case SHAPE_LABEL:
+    case SHAPE_ANNO_RECT:
+    case SHAPE_ANNO_ELLIPSE:
+    case SHAPE_TEXT:
+    case SHAPE_IMAGE:
+    case SHAPE_SCALE_MARKER:
+        return Held::UprightBox;
+    case SHAPE_HLINE:
+    case SHAPE_VLINE:
+    case SHAPE_HLINE_POINT_TO_POINT:
+    case SHAPE_VLINE_POINT_TO_POINT:
+        return Held::Guides;
+    default:
+        return Held::ByPoints;
+    }
+}
+
+constexpr double kNoShare = 1e-9;
+
+// The map keeps each axis on itself (a resize, a flip).
+bool KeepsEachAxis(const GeometryTransform& t)
+{
+    return std::fabs(t.m[1]) < kNoShare && std::fabs(t.m[3]) < kNoShare;
+}
+
+// The map keeps the axes on the axes, maybe swapped (a quarter turn too).
+bool KeepsAxes(const GeometryTransform& t)
+{
+    return KeepsEachAxis(t) || (std::fabs(t.m[0]) < kNoShare && std::fabs(t.m[4]) < kNoShare);
+}
+
+_RPOINT Mapped(const GeometryTransform& t, double x, double y)
+{
     // Points are pixel coordinates; the map is of the picture's plane, whose pixel centres lie at .5.
-    for (int i = 0; i < object.GetPointCount() && i < object.GetPointSlots(); ++i) {
-        const double x = points[i].x + 0.5, y = points[i].y + 0.5;
-        points[i].x = m[0] * x + m[1] * y + m[2] - 0.5;
-        points[i].y = m[3] * x + m[4] * y + m[5] - 0.5;
+    const auto& m = t.m;
+    x += 0.5;
+    y += 0.5;
+    return {m[0] * x + m[1] * y + m[2] - 0.5, m[3] * x + m[4] * y + m[5] - 0.5};
+}
+
+// True when the shape could not turn with the picture and was moved whole, upright, at its size.
+bool MovePoints(CQvGObject& object, const GeometryTransform& t)
+{
+    _RPOINT* points = object.GetPoint();
+    const int count = std::min(object.GetPointCount(), object.GetPointSlots());
+    const Held held = HeldOf(object);
+    const bool exact = held == Held::ByPoints || (held == Held::Guides ? KeepsEachAxis(t) : KeepsAxes(t));
+    if (exact) {
+        for (int i = 0; i < count; ++i)
+            points[i] = Mapped(t, points[i].x, points[i].y);
+    } else if (count > 0) {
+        // The map would lay the shape on its side, which the overlay cannot hold: it goes with its centre, and
+        // keeps its size (lengths scale as the map scales them, not at all under a turn).
+        double left = points[0].x, right = left, top = points[0].y, bottom = top;
+        for (int i = 1; i < count; ++i) {
+            left = std::min(left, points[i].x);
+            right = std::max(right, points[i].x);
+            top = std::min(top, points[i].y);
+            bottom = std::max(bottom, points[i].y);
+        }
+        const _RPOINT centre{(left + right) / 2, (top + bottom) / 2};
+        const _RPOINT moved = Mapped(t, centre.x, centre.y);
+        const double scale = t.UniformScale() > 0 ? t.UniformScale() : 1.0;
+        for (int i = 0; i < count; ++i)
+            points[i] = {moved.x + scale * (points[i].x - centre.x), moved.y + scale * (points[i].y - centre.y)};
     }
     for (CQvGObject* label : object.GetLabels())
         if (label)
             MovePoints(*label, t);
+    return !exact && held != Held::Circle;
 }
 
-void MoveObjects(CQvGObjectContainer& container, const GeometryTransform& t)
+// The number of objects that could not turn with the picture.
+int MoveObjects(CQvGObjectContainer& container, const GeometryTransform& t)
 {
+    int upright = 0;
     for (CQvGObject* object : container.GetMainObjList())
         if (object) {
-            MovePoints(*object, t);
+            upright += MovePoints(*object, t) ? 1 : 0;
             container.NoteObjectEdited(object);
         }
     container.UpdateAllObjectDataLabel();
     container.InvalidateCanvas();
+    return upright;
 }
 
 std::string StreamOf(CQvGObjectContainer& container)
@@ -315,8 +401,10 @@ void RestoreGeometrySnapshot(CVistrelDoc& document, const GeometrySnapshot& snap
 
 void ApplyGeometryTransform(CVistrelDoc& document, const GeometryTransform& transform)
 {
-    MoveObjects(document.GetGObjectContainer(), transform);
-    MoveObjects(document.GetRegionContainer(), transform);
+    const int upright =
+        MoveObjects(document.GetGObjectContainer(), transform) + MoveObjects(document.GetRegionContainer(), transform);
+    if (upright > 0)
+        AfxMessageBox(LoadString(kModule, docstr::IDS_OBJECTS_KEPT_UPRIGHT), MB_OK | MB_ICONINFORMATION);
     const double scale = transform.UniformScale();
     CCalibKeeper& calibration = document.GetCalibKeeper();
     // Measured in pixels, the values are the new picture's pixels: there is no calibration to keep true.

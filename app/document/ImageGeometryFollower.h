@@ -6,6 +6,10 @@
 // is told that the calibration no longer holds. The overlays and the calibration from before are kept with the
 // plug-in's undo point, so Undo brings them back with the picture.
 //
+// A turn other than by quarters moves the shapes the overlay holds upright (rectangles, ellipses, text boxes,
+// horizontal and vertical guides) whole with their centres at their size, and tells the user once; circles are the
+// same circles turned, and every shape of points turns exactly.
+//
 // A picture the transform leaves alike (a blank one, a mirror-symmetric one under its mirror) cannot tell the
 // transform apart from no change: the objects then stay. UI thread.
 #pragma once
@@ -26,6 +30,7 @@ class CVistrelDoc;
 
 namespace docstr {
 constexpr UINT IDS_CALIBRATION_NO_LONGER_HOLDS = 8215;  // %s the calibration's name
+constexpr UINT IDS_OBJECTS_KEPT_UPRIGHT = 8216;         // a turn moved upright shapes whole instead of turning them
 }  // namespace docstr
 
 // An affine map of image coordinates (pixel centres at .5): x' = a x + b y + c, y' = d x + e y + f.

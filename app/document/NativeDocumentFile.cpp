@@ -13,6 +13,7 @@
 #include "document/FileFailureTexts.h"
 #include "document/GridBurnIn.h"
 #include "document/NativeFileSave.h"
+#include "document/PlugInDrawing.h"
 #include "inifile/AtomicWriteTemps.h"
 #include "inifile/FileBytes.h"
 #include "qvcodec/CQvImageCodec.h"
@@ -149,18 +150,22 @@ std::string AskSavePath(const std::string& title, const char* proposedName, int&
     return path;
 }
 
-DocumentSaveParts PartsOf(CVistrelDoc& doc)
+// `picture`: the document's image, or the picture under a plug-in's drawing (PlugInDrawing.h).
+DocumentSaveParts PartsOf(CVistrelDoc& doc, CQvImage& picture)
 {
     DocumentSaveParts parts;
-    parts.image = &doc.GetImage();
+    parts.image = &picture;
     parts.overlay = &doc.GetGObjectContainer();
     parts.grid = &doc.GetLatticer();
     parts.preferences = PreferencesOf(doc.GetPreferences());
     parts.calibration = doc.GetCalibKeeper();
-    parts.renderMerged = [&doc](CQvImage& merged) {
-        return RenderOverlayIntoImage(doc.GetImage(), doc.GetGObjectContainer(), CQvGObjectContainer::kDrawAll,
-                                      merged);
+    parts.renderMerged = [&doc, &picture](CQvImage& merged) {
+        return RenderOverlayIntoImage(picture, doc.GetGObjectContainer(), CQvGObjectContainer::kDrawAll, merged);
     };
+    // The plug-in drawing into the image gives its working copy back with its undo point on closing: the merged
+    // picture must not take the image's place under it. The objects stay, and closing still asks to save them.
+    if (&picture != &doc.GetImage())
+        return parts;
     parts.adoptMerged = [&doc](const CQvImage& merged) {
         // As the merge-all command: an undo point, then the merged copy replaces the image.
         doc.GetFramePool().PushImage(-1, -1, -1, -1);
@@ -254,7 +259,11 @@ Overwrite AskBeforeReducingFile(const CVistrelDoc& doc, const std::string& path)
 
 bool SavePartsOf(CVistrelDoc& doc, const std::string& path, OverlayMergeRule rule)
 {
-    DocumentSaveParts parts = PartsOf(doc);
+    CQvImage held;
+    CQvImage* picture = PictureToWrite(doc, held);
+    if (!picture)
+        return false;
+    DocumentSaveParts parts = PartsOf(doc, *picture);
     if (!SaveDocumentParts(parts, path, rule, FlattenPreference(), FileCodec()))
         return false;
     doc.GetFramePool().SetFileName(path);

@@ -4,6 +4,7 @@
 #include "core/CAppEnvironment.h"
 #include "document/DocumentCreation.h"
 #include "document/ImageGeometryFollower.h"
+#include "document/PlugInDrawing.h"
 #include "qvplglib/CPlgApplication.h"
 #include "qvplglib/CPlgView.h"
 #include "qvplglib/CReportListCtrl.h"
@@ -284,9 +285,14 @@ int CPlugInHost::Execute(tagActiveApp* record, CVistrelDoc* doc)
     m_running = record;
     // A plug-in that resizes, turns or flips the picture leaves the overlays and the calibration to follow.
     ImageGeometryFollower geometry(*doc);
+    // One that stays attached may keep the picture aside and draw into the image.
+    const bool resident = record->info && record->info->flag == 0;
+    PlugInDrawingWatch drawing(doc->GetFramePool());
     const QPointer<CVistrelDoc> alive(doc);
     const int result =
         m_manager.ExecutePlgIn(record, DocumentViewWindow(doc), &doc->GetFramePool(), &doc->GetCalibKeeper());
+    if (resident && alive)
+        drawing.Done();
     geometry.Follow();
     // The status bar gave the new picture's size when the plug-in put it in place, in the units per pixel of the
     // old one: the calibration has followed the picture only now.

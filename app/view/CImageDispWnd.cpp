@@ -8,6 +8,7 @@
 
 #include "document/CVistrelDoc.h"
 #include "document/ClipboardImage.h"
+#include "document/PlugInDrawing.h"
 #include "frame/CommandIds.h"
 #include "view/ViewCommands.h"
 
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -465,7 +467,17 @@ void CImageDispWnd::ActivatePlugInViews(int activate)
             continue;
         if (record->activation || !activate) {
             view->OnActivate(activate);
-        } else if (view->Run()) {
+            continue;
+        }
+        // The view's first run on this document may keep the picture aside and draw into the image.
+        const DocumentWatch document(this);
+        std::optional<PlugInDrawingWatch> drawing;
+        if (m_doc.framePool)
+            drawing.emplace(*m_doc.framePool);
+        const int ran = view->Run();
+        if (drawing && !document.Gone())
+            drawing->Done();
+        if (ran) {
             record->activation = 1;
             view->OnActivate(activate);
         }
@@ -536,7 +548,7 @@ void CImageDispWnd::DrawGrid(CDC* dc)
     grid->Draw(dc, POINT{origin.x, origin.y}, GetRatio(), 100);
 }
 
-QImage CImageDispWnd::RenderToImage(int flags)
+QImage CImageDispWnd::RenderToImage(int flags, CQvImage* picture)
 {
     CQvImage* image = Image();
     if (!image || image->IsEmpty())
@@ -547,10 +559,10 @@ QImage CImageDispWnd::RenderToImage(int flags)
     CDC dc(result);
     if (flags & 0x01) {
         CQvImage original;
-        if (!(flags & 0x02) && CVistrelDoc::PlugInHold() && ReadHeldOriginal(original))
-            DrawImage(&dc, &original, CRect(0, 0, original.GetWidth(), original.GetHeight()), 1.0f);
-        else
-            DrawImage(&dc, image, CRect(0, 0, image->GetWidth(), image->GetHeight()), 1.0f);
+        CQvImage* shown = picture ? picture : image;
+        if (!picture && !(flags & 0x02) && CVistrelDoc::PlugInHold() && ReadHeldOriginal(original))
+            shown = &original;
+        DrawImage(&dc, shown, CRect(0, 0, shown->GetWidth(), shown->GetHeight()), 1.0f);
     }
     if ((flags & 0x06) && m_doc.objects) {
         // The overlay draws at the window's zoom; for the picture it draws 1:1 and goes back afterwards.
@@ -571,6 +583,8 @@ QImage CImageDispWnd::RenderToImage(int flags)
 
 bool CImageDispWnd::ReadHeldOriginal(CQvImage& original) const
 {
+    if (m_doc.framePool && m_doc.framePool->PictureUnderDrawing(original) == CQvFramePool::UnderDrawing::kCopied)
+        return true;
     ProgramServices* program = TheProgram();
     if (!program || !m_doc.framePool)
         return false;

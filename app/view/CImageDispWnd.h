@@ -109,8 +109,10 @@ public:
 
     // The image 1:1 as a 24-bit picture: flag 0x01 the image (else black), 0x02 / 0x04 every object drawn over it.
     // While a resident plug-in holds the document (CVistrelDoc::PlugInHold) and 0x02 is clear, the image is the one
-    // from before the plug-in changed it, "<image file title>.org" in the KZ temporary folder, when it reads.
-    QImage RenderToImage(int flags);
+    // from before the plug-in changed it: the picture under its drawing that the frame pool keeps, else
+    // "<image file title>.org" in the KZ temporary folder, when it reads. `picture`, when given, is drawn for 0x01
+    // instead (a hand-over that chose what to write).
+    QImage RenderToImage(int flags, CQvImage* picture = nullptr);
     // The thumbnail is to be drawn again (the image or its objects changed): ThumbnailChanged tells the strip.
     void UpdateThumbnail();
     // Draws the measurements (kBurnMeasurements) and / or the annotations (kBurnAnnotations) into the pixels and

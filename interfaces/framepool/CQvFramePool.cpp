@@ -77,9 +77,13 @@ int CQvFramePool::PushComplemented()
 
 void CQvFramePool::Keep(std::unique_ptr<FramePoolUndoEntry> entry)
 {
+    entry->serial = ++m_pushCount;
     m_history.push_back(std::move(entry));
-    ++m_pushCount;
     while (m_history.size() > static_cast<size_t>(kMaxUndoPoints)) {
+        if (m_history.front()->serial == m_underDrawing) {
+            m_underDrawing = 0;
+            m_underDrawingLost = true;
+        }
         m_history.front()->ForgetLater();
         m_history.pop_front();
     }
@@ -112,5 +116,36 @@ int CQvFramePool::Undo()
         return 0;
     const std::unique_ptr<FramePoolUndoEntry> latest = std::move(m_history.back());
     m_history.pop_back();
+    // The picture under the drawing comes back: the image is the picture again.
+    if (latest->serial == m_underDrawing)
+        m_underDrawing = 0;
     return latest->RestoreInto(m_image);
+}
+
+int CQvFramePool::MarkPictureUnderDrawing(unsigned long long pushCountBefore)
+{
+    if (m_history.empty() || m_pushCount == pushCountBefore)
+        return 0;
+    m_underDrawing = m_history.back()->serial;
+    m_underDrawingLost = false;
+    return 1;
+}
+
+void CQvFramePool::ForgetPictureUnderDrawing()
+{
+    m_underDrawing = 0;
+    m_underDrawingLost = false;
+}
+
+CQvFramePool::UnderDrawing CQvFramePool::PictureUnderDrawing(CQvImage& picture)
+{
+    if (m_underDrawing == 0)
+        return m_underDrawingLost ? UnderDrawing::kLost : UnderDrawing::kNone;
+    if (m_history.back()->serial != m_underDrawing)
+        return UnderDrawing::kLost;
+    CQvImage copy;
+    if (!m_history.back()->CopyWhole(copy))
+        return UnderDrawing::kLost;
+    picture = std::move(copy);
+    return UnderDrawing::kCopied;
 }

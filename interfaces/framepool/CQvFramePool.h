@@ -19,6 +19,11 @@
 //   of a point that was used or forgotten, so a command never waits for the disk. Undo of a point whose file is not
 //   complete yet stops that write and takes the copy still in memory. Destroying the pool stops its writes and
 //   removes its remaining files before it returns.
+// - A plug-in that stays attached to the document may keep the picture as an undo point and draw into the image
+//   itself, its closing putting the picture back with Undo. MarkPictureUnderDrawing names that point; while it is
+//   the latest, PictureUnderDrawing copies it out (a save writes the picture, not the drawing). Undo of the point
+//   ends the mark, and so does a picture put in the image's place whole (ForgetPictureUnderDrawing); a point pushed
+//   over it, or the point forgotten, leaves the picture lost to the pool.
 // - UI thread only; one pool per document, not copyable.
 #pragma once
 
@@ -65,6 +70,21 @@ public:
     // How many undo points were ever kept: a caller sees whether work it handed on pushed one, also when the
     // history is full and its size stays the same.
     unsigned long long PushCount() const { return m_pushCount; }
+    // After a call into a plug-in that stays attached: when an undo point was kept since PushCount was
+    // `pushCountBefore`, the latest one becomes the picture under the drawing the plug-in makes in the image.
+    // Returns 1 when it did.
+    int MarkPictureUnderDrawing(unsigned long long pushCountBefore);
+    enum class UnderDrawing
+    {
+        kNone,    // no point is marked: the image is the picture
+        kCopied,  // `picture` holds a copy of the marked point, which stays
+        kLost,    // marked, but another point lies over it, it was forgotten or it cannot be read back
+    };
+    // Another picture took the image's place whole: no point is the picture under a drawing any more.
+    void ForgetPictureUnderDrawing();
+    // The picture under the drawing, as the mark says; `picture` is changed only for kCopied. Waits for the point's
+    // undo file when it is being written.
+    UnderDrawing PictureUnderDrawing(CQvImage& picture);
     // Returns when no undo file of any pool waits to be written or removed (for a caller that looks into the
     // temporary folder, and for measurements).
     static void WaitForUndoFiles();
@@ -89,4 +109,7 @@ private:
     std::string m_fileName;
     std::deque<std::unique_ptr<FramePoolUndoEntry>> m_history;  // oldest first
     unsigned long long m_pushCount = 0;
+    // The serial (push count when kept) of the point marked as the picture under a drawing; 0 for none.
+    unsigned long long m_underDrawing = 0;
+    bool m_underDrawingLost = false;
 };

@@ -73,18 +73,41 @@ bool FramePoolUndoEntry::TakeCopy(CQvImage& copy)
         copy = m_file->TakeCopy();
         return true;
     }
+    const bool read = ReadFile(copy);
+    m_file->RemoveLater();
+    return read;
+}
+
+bool FramePoolUndoEntry::ReadFile(CQvImage& copy) const
+{
     FILE* file = std::fopen(m_file->Path().c_str(), "rb");
     if (!file)
         return false;
     const bool read = QVReadImage(file, &copy) == 1;
     std::fclose(file);
-    m_file->RemoveLater();
     if (read && m_roiCount > 0) {
         auto points = std::make_unique<int[]>(2 * static_cast<size_t>(m_roiCount));
         std::memcpy(points.get(), m_roiPoints.get(), 2 * sizeof(int) * static_cast<size_t>(m_roiCount));
         copy.SetRoi(m_roiKind, std::move(points), m_roiCount);
     }
     return read;
+}
+
+bool FramePoolUndoEntry::CopyWhole(CQvImage& picture)
+{
+    if (m_complement || !m_whole)
+        return false;
+    if (m_file) {
+        if (m_file->Finish())
+            return ReadFile(picture);
+        // The write failed: the copy is back, and stays in memory from now on.
+        m_copy = m_file->TakeCopy();
+        m_file.reset();
+    }
+    if (m_copy.IsEmpty())
+        return false;
+    picture = m_copy;
+    return true;
 }
 
 int FramePoolUndoEntry::RestoreInto(CQvImage& image)

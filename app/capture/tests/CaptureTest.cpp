@@ -21,8 +21,12 @@
 #include "plugins/CPlugInHost.h"
 #include "view/CVistrelView.h"
 
+#include "gdi/CDC.h"
 #include "gobjects/CQvGObject.h"
 #include "gobjects/CQvGObjectContainer.h"
+#include "calibkeeper/CCalibKeeper.h"
+#include "core/CCalibrationList.h"
+#include "types/WinUser.h"
 #include "module/CModule.h"
 #include "profile/Registry.h"
 #include "qvimage/CQvImage.h"
@@ -34,6 +38,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -314,6 +319,95 @@ TEST_F(CaptureTest, EnlargementFollowsTheDialogAndTheCaptureRatio)
         EXPECT_EQ(doc->GetImage().GetWidth(), kWidth * c.expectedFactor) << c.ratio;
         EXPECT_EQ(doc->GetImage().GetHeight(), kHeight * c.expectedFactor) << c.ratio;
     }
+}
+
+// An enlarged capture shows the camera's field in more pixels: its units per pixel are the camera's divided by the
+// factor, so it measures the lengths the live picture measures; the camera's calibration stays. Through the command
+// from live video, a line drawn on the live picture stays on its feature and keeps its length.
+TEST_F(CaptureTest, AnEnlargedCaptureMeasuresTrueLengths)
+{
+    CCalibKeeper& camera = *TheCalibrationList().GetCurrentCalibration();
+    // The current calibration is the program's: the next test finds it as it was.
+    struct Restore
+    {
+        CCalibKeeper& calibration;
+        CCalibKeeper saved;
+        ~Restore() { calibration = saved; }
+    } restore{camera, camera};
+    camera.SetUnit(UNIT_MICROMETER);
+    camera.SetUnitsPerPixel(0.5);
+    ASSERT_EQ(host().SelectServer(0), 1);
+    Feed({UniformRows(50)}, 5);
+    struct Case
+    {
+        float ratio;
+        int resize;
+        int factor;
+    };
+    for (const Case c : {Case{1.0f, 1, 3}, Case{2.7f, 0, 2}, Case{1.0f, 0, 1}}) {
+        SCOPED_TRACE(c.ratio);
+        host().SetCaptureRatio(c.ratio);
+        CaptureContext context = ProgramCaptureContext(app());
+        context.askResizeFactor = [&c](int& factor) {
+            factor = c.factor;
+            return true;
+        };
+        CVistrelDoc* doc = CImageCapture(context).AcquireImages(1, 1, c.resize);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->GetImage().GetWidth(), kWidth * c.factor);
+        EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 0.5 / c.factor);
+        EXPECT_DOUBLE_EQ(doc->GetImage().GetWidth() * doc->GetCalibKeeper().GetUnitsPerPixel(), kWidth * 0.5);
+        EXPECT_DOUBLE_EQ(camera.GetUnitsPerPixel(), 0.5);
+    }
+
+    host().SetCaptureRatio(1.0f);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    CVistrelView* live = app().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
+    CVistrelDoc* liveDoc = live->GetDocument();
+    const std::string liveSize = frame->PaneText(PANE_STATUS_IMAGE_SIZE);
+    CQvGObjectContainer& overlay = liveDoc->GetGObjectContainer();
+    overlay.SetAutoRepeatCreatingObject(0);
+    // Clicked as on the picture at its own size.
+    overlay.SetRatio(1.0f);
+    overlay.SetRelative(CPoint(0, 0));
+    ASSERT_TRUE(overlay.AddObject(SHAPE_LINE));
+    CQvGObject* line = overlay.GetCreatingObject();
+    QImage surface(kWidth, kHeight, QImage::Format_RGB32);
+    CDC dc(surface);
+    for (const CPoint p : {CPoint(1, 2), CPoint(5, 2)}) {
+        overlay.MouseMove(&dc, 0, p);
+        overlay.LButtonDown(MK_LBUTTON, p);
+        overlay.LButtonUp(0, p);
+    }
+    ASSERT_EQ(line->GetState(), GS_FINISHED);
+    ASSERT_EQ(line->GetPoint()[0], (_RPOINT{1, 2}));
+    tagCAL_DATA before{};
+    before.kind = CAL_LENGTH;
+    ASSERT_EQ(line->GetCalData(before, 0), 1);
+    ASSERT_DOUBLE_EQ(before.value1, 2.0);
+
+    MessageBoxes().QueueModal([](QDialog& dialog) {
+        auto* factor = dialog.findChild<QSpinBox*>(QStringLiteral("811"));
+        ASSERT_NE(factor, nullptr);
+        factor->setValue(2);
+        dialog.accept();
+    });
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_RESIZE_CAPTURE));
+    ASSERT_EQ(liveDoc->GetImage().GetWidth(), kWidth * 2);
+    EXPECT_DOUBLE_EQ(liveDoc->GetCalibKeeper().GetUnitsPerPixel(), 0.25);
+    tagCAL_DATA after{};
+    after.kind = CAL_LENGTH;
+    ASSERT_EQ(line->GetCalData(after, 0), 1);
+    EXPECT_DOUBLE_EQ(after.value1, 2.0) << "the line measures what it measured on the live picture";
+    EXPECT_NEAR(line->GetPoint()[0].x, 2.5, 1e-9) << "the pixel (1, 2) became the pixels (2..3, 4..5)";
+    EXPECT_NEAR(line->GetPoint()[0].y, 4.5, 1e-9);
+    live->OnActivateView(true, live, nullptr);
+    EXPECT_EQ(frame->PaneText(PANE_STATUS_IMAGE_SIZE), liveSize) << "the same field";
+    EXPECT_DOUBLE_EQ(camera.GetUnitsPerPixel(), 0.5);
+    StopFeeding();
+    host().StopOverlay();
 }
 
 TEST_F(CaptureTest, RefusalsTellWhyAndLeaveNoDocument)

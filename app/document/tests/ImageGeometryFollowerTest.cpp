@@ -12,6 +12,8 @@
 #include "framepool/CQvFramePool.h"
 #include "gobjects/CQvGObject.h"
 #include "qvimage/CQvImage.h"
+#include "resources/StringTable.h"
+#include "types/WinUser.h"
 #include "testing/MessageBoxRecorder.h"
 
 #include <QImage>
@@ -19,7 +21,10 @@
 #include <QTransform>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 using namespace nativefile_test;
 using testing_support::MessageBoxes;
@@ -167,6 +172,186 @@ TEST_F(GeometryFollowerTest, AFreeTurnTurnsTheObjects)
     const double degrees = std::atan2(End(0).y - End(1).y, End(1).x - End(0).x) * 180 / M_PI;
     EXPECT_NEAR(degrees, 30.0, 1.0);
     EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 0.5);
+}
+
+namespace {
+
+// One of every shape a user draws with clicks alone (the text box asks for its text in a sheet), placed on the
+// 200 x 120 picture; a right click at the last point finishes a shape that waits for one.
+struct ShapeClicks
+{
+    OBJ_SHAPE shape;
+    std::vector<CPoint> clicks;
+};
+
+const std::vector<ShapeClicks>& EveryShape()
+{
+    static const std::vector<ShapeClicks> shapes = {
+        {SHAPE_POINT, {{20, 20}}},
+        {SHAPE_RECT, {{70, 10}, {110, 30}}},
+        {SHAPE_CIRCLE, {{100, 20}, {130, 40}}},
+        {SHAPE_CIRCLE_FROM_CENTER, {{150, 25}, {160, 30}}},
+        {SHAPE_ELLIPSE, {{20, 60}, {50, 80}}},
+        {SHAPE_POLYLINE, {{60, 60}, {80, 70}, {95, 58}}},
+        {SHAPE_POLYGON, {{110, 60}, {130, 62}, {120, 80}}},
+        {SHAPE_BESTFIT_LINE, {{140, 60}, {150, 64}, {160, 70}, {170, 73}}},
+        {SHAPE_TARGET, {{100, 100}}},
+        {SHAPE_HLINE, {{20, 90}, {40, 110}}},
+        {SHAPE_VLINE, {{30, 90}, {45, 110}}},
+        {SHAPE_HLINE_POINT_TO_POINT, {{50, 90}, {70, 94}}},
+        {SHAPE_VLINE_POINT_TO_POINT, {{75, 90}, {79, 115}}},
+        {SHAPE_CENTER_TO_CENTER, {{10, 100}, {20, 100}, {15, 108}, {40, 100}, {50, 100}, {45, 110}}},
+        {SHAPE_PARALLEL, {{120, 90}, {160, 92}, {140, 105}}},
+        {SHAPE_PERPENDICULAR, {{60, 105}, {110, 105}, {80, 115}, {95, 98}}},
+        {SHAPE_DAS, {{115, 105}, {165, 107}, {130, 115}, {150, 98}}},
+        {SHAPE_2LINE_ANGLE, {{170, 80}, {190, 85}, {172, 100}, {190, 90}}},
+        {SHAPE_3POINT_ANGLE, {{170, 100}, {185, 105}, {175, 115}}},
+        {SHAPE_3POINT_CIRCLE, {{150, 75}, {170, 75}, {160, 90}}},
+        {SHAPE_CURVATURE, {{10, 50}, {30, 45}, {50, 50}}},
+        {SHAPE_ANNO_POINT, {{25, 25}}},
+        {SHAPE_ANNO_LINE, {{12, 32}, {62, 44}}},
+        {SHAPE_ANNO_RECT, {{72, 12}, {97, 32}}},
+        {SHAPE_ANNO_CIRCLE_FROM_CENTER, {{152, 27}, {162, 27}}},
+        {SHAPE_ANNO_ELLIPSE, {{22, 62}, {52, 82}}},
+        {SHAPE_ANNO_POLYLINE, {{62, 62}, {82, 72}, {97, 60}}},
+        {SHAPE_ANNO_POLYGON, {{112, 62}, {132, 64}, {122, 82}}},
+    };
+    return shapes;
+}
+
+// Every value an object measures that a turn of the picture leaves as it is: all but positions and the angles to
+// the picture's axes.
+std::map<int, double> TurnFreeValues(CQvGObject& object)
+{
+    std::map<int, double> values;
+    constexpr int kTurning = CAL_X_ANGLE | CAL_Y_ANGLE | CAL_POSITION_START | CAL_POSITION_CENTER | CAL_POSITION_END;
+    object.SetCalType();
+    for (int bit = 1; bit <= CAL_CURVATURE; bit <<= 1)
+        if ((object.GetCalType() & bit) && !(bit & kTurning)) {
+            tagCAL_DATA data{};
+            data.kind = bit;
+            if (object.GetCalData(data, 0))
+                values[bit] = data.value1;
+        }
+    return values;
+}
+
+std::vector<_RPOINT> PointsOf(const CQvGObject& object)
+{
+    return std::vector<_RPOINT>(object.GetPoint(), object.GetPoint() + object.GetPointCount());
+}
+
+// The middle and the size of the box of two corners.
+_RPOINT CentreOf(const std::vector<_RPOINT>& p)
+{
+    return {(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
+}
+_RPOINT SizeOf(const std::vector<_RPOINT>& p)
+{
+    return {std::fabs(p[0].x - p[1].x), std::fabs(p[0].y - p[1].y)};
+}
+
+}  // namespace
+
+// A turn of the picture by 30 degrees changes no measured value: every shape of points turns exactly, a circle stays
+// the circle of its radius about its turned centre, the shapes the overlay holds upright (rectangle, ellipse, their
+// annotation forms, the horizontal and vertical guides) keep their size and move with their centres, and the user is
+// told once that they could not turn. Undo brings every object back as it was.
+TEST_F(GeometryFollowerTest, AFreeTurnChangesNoMeasuredValue)
+{
+    CQvGObjectContainer& overlay = doc->GetGObjectContainer();
+    overlay.SetCanvasWnd(&canvas);
+    overlay.SetCanvasSize(CSize(kWidth, kHeight));
+    std::unique_ptr<CDC> dc = canvas.GetSurfaceDC();
+    for (const ShapeClicks& s : EveryShape()) {
+        ASSERT_TRUE(overlay.AddObject(s.shape)) << s.shape;
+        CQvGObject* object = overlay.GetCreatingObject();
+        for (const CPoint p : s.clicks) {
+            overlay.MouseMove(dc.get(), 0, p);
+            overlay.LButtonDown(MK_LBUTTON, p);
+            overlay.LButtonUp(0, p);
+        }
+        if (object->GetState() != GS_FINISHED) {
+            overlay.MouseMove(dc.get(), 0, s.clicks.back());
+            overlay.RButtonDown(0, s.clicks.back());
+        }
+        ASSERT_EQ(object->GetState(), GS_FINISHED) << s.shape;
+    }
+    overlay.SetCanvasWnd(nullptr);
+    const std::vector<CQvGObject*> objects(overlay.GetMainObjList().begin(), overlay.GetMainObjList().end());
+    ASSERT_EQ(objects.size(), EveryShape().size() + 1);  // and the fixture's line
+    std::vector<std::map<int, double>> values;
+    std::vector<std::vector<_RPOINT>> points;
+    for (CQvGObject* object : objects) {
+        values.push_back(TurnFreeValues(*object));
+        points.push_back(PointsOf(*object));
+    }
+
+    constexpr double kDegrees = 30;
+    const QImage turned = Asymmetric().transformed(QTransform().rotate(-kDegrees), Qt::SmoothTransformation);
+    RunPlugIn(turned);
+    // Where the turn takes a point of the picture: counter-clockwise about the centre onto the larger picture.
+    const double r = kDegrees * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    const auto turn = [&](_RPOINT p) {
+        const double x = p.x + 0.5 - kWidth / 2.0, y = p.y + 0.5 - kHeight / 2.0;
+        return _RPOINT{c * x + sn * y + turned.width() / 2.0 - 0.5, -sn * x + c * y + turned.height() / 2.0 - 0.5};
+    };
+
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u) << "told once, for all the upright shapes";
+    EXPECT_EQ(MessageBoxes().Boxes()[0].text, LoadString("Vistrel", docstr::IDS_OBJECTS_KEPT_UPRIGHT));
+    ASSERT_EQ(overlay.GetMainObjList().size(), objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        CQvGObject& object = *objects[i];
+        const int shape = object.GetObjShape();
+        SCOPED_TRACE(shape);
+        const std::map<int, double> now = TurnFreeValues(object);
+        ASSERT_EQ(now.size(), values[i].size());
+        for (const auto& [kind, value] : values[i])
+            EXPECT_NEAR(now.at(kind), value, 1e-9 * std::max(1.0, std::fabs(value))) << "quantity " << kind;
+        const bool upright = shape == SHAPE_RECT || shape == SHAPE_ELLIPSE || shape == SHAPE_CIRCLE ||
+                             shape == SHAPE_CIRCLE_FROM_CENTER || shape == SHAPE_HLINE || shape == SHAPE_VLINE ||
+                             shape == SHAPE_HLINE_POINT_TO_POINT || shape == SHAPE_VLINE_POINT_TO_POINT ||
+                             shape == SHAPE_ANNO_RECT || shape == SHAPE_ANNO_ELLIPSE ||
+                             shape == SHAPE_ANNO_CIRCLE_FROM_CENTER;
+        const std::vector<_RPOINT> was = points[i];
+        ASSERT_EQ(object.GetPointCount(), static_cast<int>(was.size()));
+        if (upright) {
+            // Whole, at its size, its centre where the turn took the centre.
+            const std::vector<_RPOINT> now = PointsOf(object);
+            const _RPOINT centre = turn(CentreOf(was));
+            EXPECT_NEAR(CentreOf(now).x, centre.x, 1e-9);
+            EXPECT_NEAR(CentreOf(now).y, centre.y, 1e-9);
+            EXPECT_NEAR(SizeOf(now).x, SizeOf(was).x, 1e-9);
+            EXPECT_NEAR(SizeOf(now).y, SizeOf(was).y, 1e-9);
+        } else {
+            for (size_t k = 0; k < was.size(); ++k) {
+                EXPECT_NEAR(object.GetPoint()[k].x, turn(was[k]).x, 1e-9) << k;
+                EXPECT_NEAR(object.GetPoint()[k].y, turn(was[k]).y, 1e-9) << k;
+            }
+        }
+    }
+
+    doc->OnEditUndo();
+    ASSERT_EQ(overlay.GetMainObjList().size(), objects.size());
+    size_t i = 0;
+    for (CQvGObject* object : overlay.GetMainObjList()) {
+        SCOPED_TRACE(object->GetObjShape());
+        EXPECT_EQ(PointsOf(*object), points[i]);
+        EXPECT_EQ(TurnFreeValues(*object), values[i]);
+        ++i;
+    }
+
+    // A quarter turn lays every box on the axes again: the rectangle turns exactly, across becoming down; only the
+    // guides, which measure along one axis, cannot turn.
+    MessageBoxes().Reset();
+    RunPlugIn(Asymmetric().transformed(QTransform().rotate(-90)));
+    EXPECT_EQ(MessageBoxes().Boxes().size(), 1u);
+    const size_t rect = 1;
+    ASSERT_EQ(EveryShape()[rect].shape, SHAPE_RECT);
+    // (Undo read the objects back: they are new ones.)
+    const std::vector<_RPOINT> turnedRect = PointsOf(**std::next(overlay.GetMainObjList().begin(), rect + 1));
+    EXPECT_NEAR(SizeOf(turnedRect).x, SizeOf(points[rect + 1]).y, 1e-9);
+    EXPECT_NEAR(SizeOf(turnedRect).y, SizeOf(points[rect + 1]).x, 1e-9);
 }
 
 // Stretched by two factors: no units per pixel measures true lengths any more, and the user is told so once.

@@ -15,6 +15,10 @@
 #include "framepool/CQvFramePool.h"
 #include "profile/Registry.h"
 #include "qvimage/CQvImage.h"
+#include "gobjects/CQvGObjectContainer.h"
+#include "qvimage/QvImageViews.h"
+#include "document/NativeFile.h"
+#include "ui/MessageBox.h"
 #include "qvplglib/CPlgView.h"
 #include "report/CReportManager.h"
 #include "report/CReportPage.h"
@@ -32,6 +36,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -495,6 +502,114 @@ TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithI
     // The last settings are the next start's default, kept in the user's root.
     EXPECT_TRUE(std::ifstream(UserPlugInFile("DefaultSet.cst")).good());
     EXPECT_EQ(FilesOf(VISTREL_PROGRAM_FOLDER "/components/Applications"), programSettings);
+}
+
+
+// The picture of a file, as a grey 8-bit image: null when the file is not one of that depth.
+QImage GreyPictureOf(const std::string& path)
+{
+    const QImage read(QString::fromStdString(path));
+    return read.format() == QImage::Format_Grayscale8 || (read.format() == QImage::Format_Indexed8 && read.isGrayscale())
+               ? read.convertToFormat(QImage::Format_Grayscale8)
+               : QImage();
+}
+
+bool SamePixels(const QImage& picture, const CQvImage& image)
+{
+    if (picture.isNull() || picture.width() != image.GetWidth() || picture.height() != image.GetHeight())
+        return false;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (std::memcmp(picture.constScanLine(y), image.GetPixel(0, y), static_cast<size_t>(image.GetWidth())) != 0)
+            return false;
+    return true;
+}
+
+// Saving while the caliper draws into a grey picture writes the picture as it was, grey and 8 bits a sample, with
+// none of the caliper's line, label or markers: Ctrl+S, Save As to another format, and a document file. Where the
+// picture under the drawing is no longer to be had, the user is asked first, and No writes nothing.
+TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWithoutItsDrawing)
+{
+    constexpr int kWidth = 60, kHeight = 30;
+    CQvImage grey;
+    grey.Create(QV_GRAY8, kWidth, kHeight, 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            *grey.GetPixel(x, y) = static_cast<BYTE>(x >= 18 && x < 42 ? 230 : 20 + x + y);
+    const std::string folder = m_session.root.path().toStdString();
+    const std::string png = folder + "/coins.png";
+    CVistrelDoc* doc = m_objects->App().NewDocument("coins");
+    doc->SetImage(png, &grey);
+    doc->SetPathName(png, false);
+    m_objects->Documents().ActivateDocument(doc);
+
+    UINT command = 0;
+    for (const auto& [group, item] : {std::pair{"Image Analysis", "Caliper"}, std::pair{"이미지 분석", "캘리퍼스"}})
+        command = command ? command : Command(QString::fromUtf8(group), QString::fromUtf8(item));
+    ASSERT_NE(command, 0u) << WhatTheMenuShows();
+    Frame().Router().Execute(command);
+    QDialog* dialog = CaliperDialog();
+    ASSERT_NE(dialog, nullptr) << WhatTheMenuShows();
+    Press(*dialog, "5006");
+    QApplication::processEvents();
+    CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
+    for (const CPoint p : {CPoint(5, 15), CPoint(50, 15)}) {
+        const CPoint at = window->GetZoomedPoint(p);
+        QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetImage().GetColorModel(), QV_RGBA32) << "the caliper draws into a colour working copy";
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            drawn += doc->GetImage().GetPixel(x, y)[1] != *grey.GetPixel(x, y) ? 1 : 0;
+    ASSERT_GT(drawn, 20) << "and has drawn its line into it";
+
+    // Ctrl+S, then Save As to a bitmap and to a document file.
+    doc->OnFileSave();
+    EXPECT_TRUE(SamePixels(GreyPictureOf(png), grey)) << "the grey picture, none of the drawing";
+    const std::string bmp = folder + "/coins.bmp";
+    MessageBoxes().QueueFile(bmp);
+    doc->OnFileSaveAs();
+    EXPECT_TRUE(SamePixels(GreyPictureOf(bmp), grey));
+    const std::string qrx = folder + "/coins.qrx";
+    MessageBoxes().QueueFile(qrx);
+    doc->OnFileSaveAs();
+    CQvImage stored;
+    CQvGObjectContainer overlay;
+    NativeFileRecord record;
+    record.image = &stored;
+    record.overlay = &overlay;
+    FILE* file = std::fopen(qrx.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadNativeFile(file, record), 1);
+    std::fclose(file);
+    EXPECT_EQ(stored.GetColorModel(), QV_GRAY8);
+    EXPECT_TRUE(SamePixels(QvImageToQImage(stored).convertToFormat(QImage::Format_Grayscale8), grey));
+    EXPECT_TRUE(MessageBoxes().Boxes().empty()) << "nothing to ask";
+    // The thumbnails take the same picture.
+    const QImage thumbnail = window->RenderToImage(0x01);
+    EXPECT_EQ(qGray(thumbnail.pixel(30, 15)), 230);
+
+    // Another change over the drawing: the picture is lost to the working copy; No keeps the file as it was.
+    m_objects->Documents().ActivateDocument(doc);
+    ASSERT_EQ(doc->GetFramePool().PushImage(CRect(0, 0, 4, 4)), 1);
+    const QByteArray before = [&] {
+        QFile file(QString::fromStdString(png));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    MessageBoxes().Reset();
+    MessageBoxes().QueueAnswers({IDNO});
+    doc->OnFileSave();
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+    QFile written(QString::fromStdString(png));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before) << "nothing written";
+    doc->GetFramePool().Undo();
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

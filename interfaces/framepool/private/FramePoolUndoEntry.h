@@ -33,9 +33,15 @@ public:
     // colour model and size it had when the copy was made. Returns 1, or 0 leaving the image unchanged. Uses the
     // copy up: call it once, then drop the entry.
     int RestoreInto(CQvImage& image);
+    // A copy of the whole picture the entry would put back, the entry staying as it is; false for a rectangle, a
+    // complement, or a file that cannot be read. Waits for a write still running.
+    bool CopyWhole(CQvImage& picture);
     // For an undo point that goes while a command runs: a write still running stops, a complete file is left to the
     // background worker to remove. The entry is dropped next.
     void ForgetLater();
+
+    // The pool's number of the point: its push count when kept.
+    unsigned long long serial = 0;
 
 private:
     // A copy of at least spillBytes pixel bytes starts its way into a file when tempFolder is given; anything else
@@ -43,6 +49,8 @@ private:
     void Keep(CQvImage&& copy, long long spillBytes, const std::string& tempFolder);
     // The copy back in memory, from wherever it is. False when its file cannot be read.
     bool TakeCopy(CQvImage& copy);
+    // The copy read from its complete file, with the region of interest kept aside.
+    bool ReadFile(CQvImage& copy) const;
 
     bool m_whole;
     CRect m_rect;

@@ -526,3 +526,66 @@ TEST_F(FramePool, AComplementIsNotUndoneIntoAnotherPicture)
         EXPECT_EQ(pool.CanUndo(), 0);
     }
 }
+
+// A plug-in keeps the picture as an undo point and draws into the image: the marked point is copied out, small or
+// in a file, while it is the latest; its undo ends the mark; a point over it or the point forgotten loses it.
+TEST_F(FramePool, ThePictureUnderAPlugInsDrawingIsCopiedWhileItsPointIsTheLatest)
+{
+    UseTempFolder();
+    for (const int side : {8, 1200}) {
+        SCOPED_TRACE(side);
+        const CQvImage original = Pattern(QV_GRAY8, side, side == 8 ? 8 : 3600);  // the large one goes to a file
+        CQvFramePool pool;
+        pool.SetImage(&original);
+        CQvImage picture;
+        EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kNone);
+        EXPECT_EQ(pool.MarkPictureUnderDrawing(pool.PushCount()), 0) << "nothing kept since";
+
+        const unsigned long long before = pool.PushCount();
+        CQvImage drawn;
+        drawn.Create(QV_RGBA32, original.GetWidth(), original.GetHeight(), 0);
+        ASSERT_EQ(pool.ReplaceImage(std::move(drawn)), 1);
+        ASSERT_EQ(pool.MarkPictureUnderDrawing(before), 1);
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kCopied);
+            EXPECT_TRUE(SameBytes(picture, original));
+        }
+        EXPECT_EQ(pool.GetImage().GetColorModel(), QV_RGBA32) << "the image is left as it is";
+
+        // Another point over it: lost until that one is undone.
+        ASSERT_EQ(pool.PushImage(CRect(0, 0, 2, 2)), 1);
+        picture = CQvImage();
+        EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kLost);
+        EXPECT_TRUE(picture.IsEmpty());
+        ASSERT_EQ(pool.Undo(), 1);
+        EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kCopied);
+
+        // The plug-in's closing puts the picture back: no drawing any more.
+        ASSERT_EQ(pool.Undo(), 1);
+        EXPECT_TRUE(SameBytes(pool.GetImage(), original));
+        EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kNone);
+    }
+
+    // Another picture put in the image's place has no drawing under it.
+    CQvFramePool replaced;
+    const CQvImage first = Pattern(QV_GRAY8, 6, 6);
+    replaced.SetImage(&first);
+    ASSERT_EQ(replaced.PushImage(-1, -1, -1, -1), 1);
+    ASSERT_EQ(replaced.MarkPictureUnderDrawing(0), 1);
+    replaced.ForgetPictureUnderDrawing();
+    CQvImage none;
+    EXPECT_EQ(replaced.PictureUnderDrawing(none), CQvFramePool::UnderDrawing::kNone);
+
+    // Forgotten under later points, the picture is lost for good.
+    CQvFramePool pool;
+    const CQvImage original = Pattern(QV_GRAY8, 6, 6);
+    pool.SetImage(&original);
+    ASSERT_EQ(pool.PushImage(-1, -1, -1, -1), 1);
+    ASSERT_EQ(pool.MarkPictureUnderDrawing(0), 1);
+    for (int i = 0; i < CQvFramePool::kMaxUndoPoints; ++i)
+        ASSERT_EQ(pool.PushImage(-1, -1, -1, -1), 1);
+    while (pool.Undo()) {
+    }
+    CQvImage picture;
+    EXPECT_EQ(pool.PictureUnderDrawing(picture), CQvFramePool::UnderDrawing::kLost);
+}
