@@ -124,6 +124,16 @@ void CCaliperSession::Push()
     m_view->RedrawWindow();
 }
 
+void CCaliperSession::PutBackUntouched()
+{
+    CQvImage* image = ViewImage();
+    if (!image || !m_canvas.PutBackInto(*image))
+        return;
+    BusyScope busy;
+    m_view->UpdateCanvasSize();
+    m_view->RedrawWindow();
+}
+
 void CCaliperSession::MouseDown(UINT flags, int x, int y)
 {
     CCaliperTool* before = m_tools.Current();
