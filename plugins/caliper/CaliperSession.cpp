@@ -100,6 +100,7 @@ int CCaliperSession::Begin()
     m_tools.StyleOf(kCircleTool).showLabel = 1;
     m_markers.Reset();
     m_markers.SetPenColour(m_settings->Colour(kToolColour));
+    m_report.Bind(*m_view);
     return 1;
 }
 
@@ -273,10 +274,6 @@ void CCaliperSession::SetResultMode(int mode)
 void CCaliperSession::RebuildReport()
 {
     m_report.Build(m_analyzers, m_unitsPerPixel);
-    auto* control = dynamic_cast<CCaliperReportCtrl*>(m_view->GetReportControl());
-    if (!control)
-        return;
-    control->Fill(m_report.Active(), m_settings->ResultMode());
-    if (m_hooks.reportFilled)
+    if (m_report.Rebuild() && m_hooks.reportFilled)
         m_hooks.reportFilled();
 }
