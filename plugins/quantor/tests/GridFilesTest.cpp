@@ -193,7 +193,14 @@ TEST(GridFiles, MarkersNeedAGridAndStayInItsRange)
     EXPECT_FLOAT_EQ(grid.m_arrMarkers[0].z, 1.0f);
     EXPECT_EQ(grid.m_arrMarkers[0].label.Text(), "first");
     EXPECT_EQ(grid.m_arrMarkers[1].number, -2);
-    EXPECT_EQ(grid.m_arrMarkers[1].label.Text(), "averyverylo");  // 11 characters, as the stream keeps
+    EXPECT_EQ(grid.m_arrMarkers[1].label.Text(), "averyverylonglabel") << "whole, as the plot shows it";
+    // The grid stream keeps 11 characters and a zero in its 12 bytes; that is what a saved plot reads back.
+    const auto stream = WriteSurfaceStream(scene);
+    ASSERT_GE(stream.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(stream.end() - 12, stream.end()), Text(std::string("averyverylo\0", 12)));
+    GridScene back;
+    ASSERT_TRUE(ReadSurfaceStream(stream.data(), stream.size(), back));
+    EXPECT_EQ(back.m_arrGrids[0].m_arrMarkers[1].label.Text(), "averyverylo");
 }
 
 TEST(GridFiles, SurfaceStreamLayoutIsByteExact)
