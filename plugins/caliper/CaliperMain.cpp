@@ -202,10 +202,13 @@ void CaliperMain::RestartSessions()
             m_sessions.push_back(std::make_unique<CCaliperSession>(*view, m_settings, SessionHooks()));
     if (currentView) {
         AddSession(*currentView);
-        return;
+    } else {
+        m_currentIndex = static_cast<int>(m_sessions.size()) - 1;
+        ActivateCurrent();
     }
-    m_currentIndex = static_cast<int>(m_sessions.size()) - 1;
-    ActivateCurrent();
+    // The report pages show no row of a discarded tool.
+    for (const auto& session : m_sessions)
+        session->RebuildReport();
 }
 
 void CaliperMain::EndCaliper()

@@ -186,7 +186,7 @@ protected:
 }  // namespace
 
 // Load and Reset discard the tools: on a black picture nothing of a drawn line or its name stays lit, and a new
-// line across its row reads black.
+// line across its row reads black; the report shows none of the discarded tools.
 TEST_F(CaliperSettingsCommands, LoadAndResetLeaveNoDrawingInThePicture)
 {
     const std::string settingsFile = (folder_ / "saved.cst").string();
@@ -196,10 +196,14 @@ TEST_F(CaliperSettingsCommands, LoadAndResetLeaveNoDrawingInThePicture)
         SCOPED_TRACE(command);
         TestDocument doc(BarImage(60, 40, {}));
         CCaliperView* view = Open(doc);
+        QWidget reportPage;
+        CReportListCtrl* report = view->CreateReportControl(&reportPage);
         DrawLine(view, {5, 10}, {50, 10});
         ASSERT_GT(LitPixels(doc.pool.GetImage()), 40);
+        ASSERT_EQ(report->rowCount(), 1);
         Trigger(command);
         EXPECT_EQ(LitPixels(doc.pool.GetImage()), 0);
+        EXPECT_EQ(report->rowCount(), 0) << "no row of the discarded line";
         ASSERT_EQ(app_.Main().Current()->Tools().Count(), 0);
         EXPECT_EQ(LitPixels(app_.Main().Current()->Grey()), 0) << "the new session's grey image";
 
