@@ -743,9 +743,7 @@ bool ReadVolumeStream(const uint8_t* data, size_t size, GridScene& scene)
         if (!in.Ok())
             return false;
         // The draw modes index the volume with these: keep them inside it.
-        g.m_nCutX = std::clamp(g.m_nCutX, 0, g.m_nSizeX - 1);
-        g.m_nCutY = std::clamp(g.m_nCutY, 0, g.m_nSizeY - 1);
-        g.m_nCutZ = std::clamp(g.m_nCutZ, 0, g.m_nSizeZ - 1);
+        KeepCutsInside(g);
         g.m_nDrawMode = std::clamp(g.m_nDrawMode, 0, kDrawModeCount - 1);
     }
     if (!in.AtEnd())

@@ -242,6 +242,24 @@ TEST(GridFiles, SurfaceStreamLayoutIsByteExact)
     EXPECT_TRUE(WriteSurfaceStream(GridScene{}).empty());
 }
 
+// A volume of one row and one layer: its cuts lie inside it, so the saved map reopens as it was saved.
+TEST(GridFiles, AVolumeOfOneLayerReadsBackAsItWasWritten)
+{
+    for (char letter : {'E', 'F', 'V'}) {
+        const auto file = quantor_test::VolumeFile(letter, 2, 3, 1, 1);
+        GridScene scene;
+        ASSERT_TRUE(LoadVolume(file.data(), file.size(), letter, scene)) << letter;
+        const CGridData& g = scene.m_arrGrids[0];
+        EXPECT_EQ(g.m_nCutX, 1) << letter;
+        EXPECT_EQ(g.m_nCutY, 0) << letter;
+        EXPECT_EQ(g.m_nCutZ, 0) << letter;
+        const auto bytes = WriteVolumeStream(scene);
+        GridScene back;
+        ASSERT_TRUE(ReadVolumeStream(bytes.data(), bytes.size(), back)) << letter;
+        EXPECT_EQ(WriteVolumeStream(back), bytes) << letter;
+    }
+}
+
 TEST(GridFiles, StreamsRoundTripAndRefuseHostileCounts)
 {
     GridScene surface;
