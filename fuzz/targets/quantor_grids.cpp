@@ -1,11 +1,13 @@
-// The surface plot's grid files, marker lists, grid streams and BMP files. The first byte picks the reader, the
-// rest is the file. Whatever the bytes: a refused file changes nothing, and whatever is taken writes a stream that
-// reads back to itself, with the volume's cuts and draw mode inside the volume.
+// The surface plot's grid files, marker lists, grid streams and BMP files (as bytes and as an open file). The first
+// byte picks the reader, the rest is the file. Whatever the bytes: a refused file changes nothing, and whatever is
+// taken writes a stream that reads back to itself, with the volume's cuts and draw mode inside the volume.
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include "quantor/GridFiles.h"
 #include "quantor/PackedDib.h"
+
+#include <cstdio>
 
 using namespace quantor;
 
@@ -53,6 +55,11 @@ VISTREL_FUZZ_TARGET(quantor_grids)
     --size;
     if (reader == 10) {
         const auto dib = DibFromBmpBytes(data, size);
+        // The same bytes as an open file read the same.
+        if (FILE* file = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr) {
+            FuzzCheck(ReadDibFromFile(file) == dib, "a BMP file reads as its bytes do");
+            std::fclose(file);
+        }
         if (dib) {
             const auto file = BmpBytesOfDib(*dib);
             if (file)

@@ -22,6 +22,12 @@ public:
     const QImage& Image() const { return m_canvas; }
     // Copies the canvas into the rows of an RGBA image of its size; false (nothing copied) for another image.
     bool CopyInto(CQvImage& image) const;
+    // The untouched pixels into the rows of an RGBA image of the canvas's size: the caliper's drawing leaves the
+    // picture. False (nothing copied) for another image.
+    bool PutBackInto(CQvImage& image) const;
+    // Another plug-in changed the picture the canvas was pushed into: its drawing is taken out of the image and
+    // the other plug-in's change kept (CaliperDrawingEraser.h). Nothing for an image of another size or type.
+    void EraseDrawingFrom(CQvImage& image) const;
 
 private:
     QImage m_untouched;

@@ -69,7 +69,7 @@ int CaliperMain::Init(const std::string& settingsFolder, const std::string& user
     // The record is read once per program run; later starts keep what the earlier runs set.
     if (!m_settings.IsBound())
         m_settings.Bind(settingsFolder, userFolder);
-    DeleteAllSessions();
+    DiscardAllSessions();
     return 1;
 }
 
@@ -171,6 +171,13 @@ void CaliperMain::DeleteAllSessions()
     m_current = nullptr;
 }
 
+void CaliperMain::DiscardAllSessions()
+{
+    for (const auto& session : m_sessions)
+        session->PutBackUntouched();
+    DeleteAllSessions();
+}
+
 void CaliperMain::Exit()
 {
     // The plug-in writes no temporary files, so it deletes none: above all nothing in the process's current folder.
@@ -187,17 +194,21 @@ void CaliperMain::KeyDown(UINT key, UINT, UINT)
 void CaliperMain::RestartSessions()
 {
     CPlgView* currentView = m_current ? &m_current->View() : nullptr;
-    DeleteAllSessions();
+    // The new sessions take the pictures as they were before the discarded tools were drawn.
+    DiscardAllSessions();
     // Every view the caliper is attached to keeps a session of its own, so no input lands in another view's image.
     for (CPlgView* view : m_views)
         if (view != currentView)
             m_sessions.push_back(std::make_unique<CCaliperSession>(*view, m_settings, SessionHooks()));
     if (currentView) {
         AddSession(*currentView);
-        return;
+    } else {
+        m_currentIndex = static_cast<int>(m_sessions.size()) - 1;
+        ActivateCurrent();
     }
-    m_currentIndex = static_cast<int>(m_sessions.size()) - 1;
-    ActivateCurrent();
+    // The report pages show no row of a discarded tool.
+    for (const auto& session : m_sessions)
+        session->RebuildReport();
 }
 
 void CaliperMain::EndCaliper()
@@ -233,23 +244,15 @@ CCaliperView::~CCaliperView()
     BusyFlag() = 0;
 }
 
-int CCaliperView::MakeWorkingCopy()
+bool CCaliperView::ConvertToRgba(const CQvImage& image, CQvImage& rgba)
 {
-    CQvFramePool* pool = GetFramePool();
-    if (!pool)
-        return 0;
-    CQvImage& image = pool->GetImage();
-    if (image.IsEmpty())
-        return 0;
     m_wasGrey = image.GetColorModel() == QV_GRAY || image.GetColorModel() == QV_GRAY8;
-    CQvImage rgba;
-    if (!rgba.Create(QV_RGBA32, image.GetWidth(), image.GetHeight(), 0) || QvConvert2RGBA(&image, &rgba) != 1) {
+    if (!rgba.Create(QV_RGBA32, image.GetWidth(), image.GetHeight(), 0) ||
+        QvConvert2RGBA(&image, &rgba) != 1) {
         AfxMessageBox(Text(kStrUnsupportedImage), MB_OK);
-        return 0;
+        return false;
     }
-    pool->PushImage(CRect(-1, -1, -1, -1));
-    image = rgba;
-    return 1;
+    return true;
 }
 
 int CCaliperView::Run()
@@ -259,8 +262,17 @@ int CCaliperView::Run()
         m_main.BringBackDialog();
         return 1;
     }
-    if (!MakeWorkingCopy())
+    CQvFramePool* pool = GetFramePool();
+    if (!pool || pool->GetImage().IsEmpty())
         return 0;
+    CQvImage rgba;
+    if (!ConvertToRgba(pool->GetImage(), rgba))
+        return 0;
+    // The undo point gives the picture back as it was, its colour model too, when the caliper closes.
+    pool->PushImage(CRect(-1, -1, -1, -1));
+    pool->GetImage() = rgba;
+    m_pushesAtRun = pool->PushCount();
+    m_changedMeanwhile = false;
     m_running = true;
     m_main.Views().push_back(this);
     m_main.AddSession(*this);
@@ -271,11 +283,28 @@ void CCaliperView::OnUpdatedImage()
 {
     if (BusyFlag() || !m_running)
         return;
-    if (!MakeWorkingCopy())
+    CQvFramePool* pool = GetFramePool();
+    if (!pool || pool->GetImage().IsEmpty())
         return;
-    // The view's own session follows its image, current or not.
-    if (CCaliperSession* session = m_main.SessionOf(*this))
+    CQvImage& image = pool->GetImage();
+    // No undo point here: the plug-in that changed the image kept its own, and a second one would be what its
+    // Cancel, or the user's Undo, takes back instead.
+    if (image.GetColorModel() != QV_RGBA32) {
+        CQvImage rgba;
+        if (!ConvertToRgba(image, rgba))
+            return;
+        image = rgba;
+    }
+    m_changedMeanwhile = true;
+    // The view's own session follows its image, current or not. The other plug-in worked on the picture with the
+    // caliper's drawing in it: the session takes the picture without it as its clean copy, then draws its tools
+    // over it again.
+    if (CCaliperSession* session = m_main.SessionOf(*this)) {
+        session->EraseDrawingFrom(image);
         session->Begin();
+        session->Render();
+        session->Push();
+    }
 }
 
 CReportListCtrl* CCaliperView::CreateReportControl(QWidget* parent)
@@ -295,11 +324,18 @@ void CCaliperView::OnActivate(int active)
 void CCaliperView::OnClose()
 {
     BusyFlag() = 1;
+    CQvFramePool* pool = GetFramePool();
+    // Undo gives back the picture exactly as it was before Run while the caliper's undo point is the latest and
+    // nothing changed the picture since; otherwise it would take back another plug-in's change, or bring back the
+    // drawn picture that plug-in kept, and the session's clean copy (which holds that change) is put back instead.
+    const bool undo = m_running && pool && !m_changedMeanwhile && pool->PushCount() == m_pushesAtRun;
+    if (m_running && !undo)
+        if (CCaliperSession* session = m_main.SessionOf(*this))
+            session->PutBackUntouched();
     m_main.RemoveSession(*this);
     m_main.Views().erase(std::remove(m_main.Views().begin(), m_main.Views().end(), this), m_main.Views().end());
-    if (m_running)
-        if (CQvFramePool* pool = GetFramePool())
-            pool->Undo();
+    if (undo)
+        pool->Undo();
     m_running = false;
     RedrawWindow();
     BusyFlag() = 0;

@@ -52,6 +52,9 @@ public:
     int Activate(CPlgView& view);
     void ActivateCurrent();
     void DeleteAllSessions();
+    // Every session's view gets its untouched pixels back, then every session goes: its tools leave the picture
+    // with it.
+    void DiscardAllSessions();
     // Ends every session and the dialog; deletes no file.
     void Exit();
     void KeyDown(UINT key, UINT repeatCount, UINT flags);
@@ -114,12 +117,16 @@ public:
     bool WasGrey() const { return m_wasGrey; }
 
 private:
-    // The document's image becomes an RGBA copy (one undo point pushed first); 0, with a message, when it cannot.
-    int MakeWorkingCopy();
+    // The RGBA copy of the document's image into `rgba`; false, with a message, when the image cannot be converted.
+    bool ConvertToRgba(const CQvImage& image, CQvImage& rgba);
 
     CaliperMain& m_main;
     bool m_wasGrey = false;
     bool m_running = false;
+    // Undo points the document had once Run had kept its own, and whether the image changed outside the caliper
+    // since: only while neither happened is the latest undo point the caliper's.
+    unsigned long long m_pushesAtRun = 0;
+    bool m_changedMeanwhile = false;
 };
 
 class CCaliperPlgApp : public CPlgApplication

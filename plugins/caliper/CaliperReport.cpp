@@ -2,6 +2,9 @@
 
 #include "caliper/CaliperStrings.h"
 #include "caliper/ProfileAnalyzer.h"
+#include "qvplglib/CPlgView.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +95,18 @@ void CReportBuilder::Build(const CAnalyzerSet& analyzers, double unitsPerPixel)
 const CReportTable& CReportBuilder::Active() const
 {
     return m_settings->ResultMode() == 1 ? m_detailed : m_basic;
+}
+
+bool CReportBuilder::Rebuild()
+{
+    auto* control = m_view ? dynamic_cast<CCaliperReportCtrl*>(m_view->GetReportControl()) : nullptr;
+    if (!control)
+        return false;
+    // Many tools make a long table to fill.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    control->Fill(Active(), m_settings->ResultMode());
+    QGuiApplication::restoreOverrideCursor();
+    return true;
 }
 
 CCaliperReportCtrl::CCaliperReportCtrl(QWidget* parent) : CReportListCtrl(parent)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CAnalyzerSet;
+class CPlgView;
 
 // A table of typed cells; text of a cell: whole "%d", real the table's number format, point "[%d,%d]", text as is.
 class CReportTable
@@ -48,11 +49,17 @@ public:
     void Build(const CAnalyzerSet& analyzers, double unitsPerPixel);
     // The table the result mode picks.
     const CReportTable& Active() const;
+    // The view whose report control shows the tables.
+    void Bind(CPlgView& view) { m_view = &view; }
+    // Fills the view's report control from the active table under the wait cursor; false when the view has no
+    // control (its report page is not made yet, or gone).
+    bool Rebuild();
     const CReportTable& Basic() const { return m_basic; }
     const CReportTable& Detailed() const { return m_detailed; }
 
 private:
     const CCaliperSettings* m_settings;
+    CPlgView* m_view = nullptr;
     CReportTable m_basic;
     CReportTable m_detailed;
 };

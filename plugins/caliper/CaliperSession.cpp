@@ -100,6 +100,7 @@ int CCaliperSession::Begin()
     m_tools.StyleOf(kCircleTool).showLabel = 1;
     m_markers.Reset();
     m_markers.SetPenColour(m_settings->Colour(kToolColour));
+    m_report.Bind(*m_view);
     return 1;
 }
 
@@ -118,6 +119,16 @@ void CCaliperSession::Push()
     CQvImage* image = ViewImage();
     // Another size or type (the image changed while this session was not the current one) would overrun it.
     if (!image || !m_canvas.CopyInto(*image))
+        return;
+    BusyScope busy;
+    m_view->UpdateCanvasSize();
+    m_view->RedrawWindow();
+}
+
+void CCaliperSession::PutBackUntouched()
+{
+    CQvImage* image = ViewImage();
+    if (!image || !m_canvas.PutBackInto(*image))
         return;
     BusyScope busy;
     m_view->UpdateCanvasSize();
@@ -263,10 +274,6 @@ void CCaliperSession::SetResultMode(int mode)
 void CCaliperSession::RebuildReport()
 {
     m_report.Build(m_analyzers, m_unitsPerPixel);
-    auto* control = dynamic_cast<CCaliperReportCtrl*>(m_view->GetReportControl());
-    if (!control)
-        return;
-    control->Fill(m_report.Active(), m_settings->ResultMode());
-    if (m_hooks.reportFilled)
+    if (m_report.Rebuild() && m_hooks.reportFilled)
         m_hooks.reportFilled();
 }

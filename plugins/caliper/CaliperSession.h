@@ -47,6 +47,12 @@ public:
     // Copies the canvas into the view's image and has the view redraw; nothing when the image is not the RGBA copy
     // of the session's size any more.
     void Push();
+    // The view's image gets the untouched pixels back, before the session is dropped with its tools: nothing of
+    // what it drew stays in the picture, nor in the grey image of a session that follows. Nothing when the image
+    // is not the RGBA copy of the session's size any more.
+    void PutBackUntouched();
+    // Another plug-in changed the view's image: the session's drawing is taken out of it, the other change kept.
+    void EraseDrawingFrom(CQvImage& image) const { m_canvas.EraseDrawingFrom(image); }
 
     void MouseDown(UINT flags, int x, int y);
     void MouseUp(UINT flags, int x, int y);

@@ -1,6 +1,7 @@
 #include "caliper/CaliperTools.h"
 
 #include "caliper/CaliperToolList.h"
+#include "caliper/ContourTracer.h"
 #include "gdi/CBrush.h"
 #include "gdi/CDC.h"
 #include "gdi/CFont.h"
@@ -19,17 +20,12 @@ namespace caliper {
 namespace {
 
 constexpr double kDownwards = 4.71238898038469;
-constexpr size_t kMaxContourPoints = 65535;
 
 // v + 0.5 truncated towards zero.
 int Nearest(double v)
 {
     return static_cast<int>(v + 0.5);
 }
-
-// Neighbour offsets by direction: 0 up, then anticlockwise in screen terms (left-up, left, ...).
-constexpr int kStepX[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 }  // namespace
 
@@ -61,40 +57,6 @@ std::vector<CPoint> LineSamples(CPoint p0, CPoint p1)
             samples.emplace_back(Nearest(r * (w - m)), Nearest(w));
     }
     return samples;
-}
-
-std::vector<CPoint> TraceContour(const QImage& image, QRgb colour, int x, int y)
-{
-    std::vector<CPoint> points;
-    const auto has = [&](int px, int py) {
-        return px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
-               (reinterpret_cast<const QRgb*>(image.constScanLine(py))[px] & 0xFFFFFF) == (colour & 0xFFFFFF);
-    };
-    const auto search = [&](int px, int py, int from) {
-        for (int k = 0; k < 8; ++k) {
-            const int d = (from + k) % 8;
-            if (has(px + kStepX[d], py + kStepY[d]))
-                return d;
-        }
-        return -1;
-    };
-    points.emplace_back(x, y);
-    const int first = search(x, y, 2);
-    int cx = x;
-    int cy = y;
-    int from = 2;
-    while (points.size() < kMaxContourPoints) {
-        const int d = search(cx, cy, from);
-        if (d == -1)
-            break;
-        if (cx == x && cy == y && points.size() >= 2 && d == first)
-            break;
-        cx += kStepX[d];
-        cy += kStepY[d];
-        points.emplace_back(cx, cy);
-        from = (d + 6) % 8;
-    }
-    return points;
 }
 
 std::vector<CPoint> EllipseSamples(const CRect& box, int width, int height)
@@ -145,7 +107,7 @@ std::vector<CPoint> EllipseSamples(const CRect& box, int width, int height)
         return {};
     if (o < 0)
         o = t;
-    std::vector<CPoint> points = TraceContour(bitmap, white, t + (o - t) / 2, startRow);
+    std::vector<CPoint> points = CContourTracer(bitmap).Trace(white, t + (o - t) / 2, startRow);
     for (CPoint& p : points)
         p.Offset(left, top);
     return points;

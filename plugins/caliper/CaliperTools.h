@@ -27,10 +27,6 @@ constexpr int kToolKinds = 7;
 // included when the last step lands on them; consecutive samples may repeat a pixel.
 std::vector<CPoint> LineSamples(CPoint p0, CPoint p1);
 
-// Moore-neighbour tracing of the pixels of `colour` in `image` (32-bit) from (x, y), the start pixel first; at
-// most 65535 points.
-std::vector<CPoint> TraceContour(const QImage& image, QRgb colour, int x, int y);
-
 // The outline of the ellipse inscribed in `box` (left/top inclusive, right/bottom exclusive, as GDI draws it)
 // clipped to an image of width x height, starting on its top row; none when the box is too flat.
 std::vector<CPoint> EllipseSamples(const CRect& box, int width, int height);

@@ -34,14 +34,17 @@ QList<QRgb> OwnTable(const QImage& bitmap, int bits)
 // An info-header copy of a core-header DIB: the same picture with RGBQUAD table entries.
 PackedDib InfoHeaderCopy(const PackedDib& dib)
 {
-    const auto offset = DibPixelOffset(dib);
-    PackedDib info = MakeBlankDib(DibWidth(dib), DibHeight(dib), DibBitCount(dib));
-    const auto infoOffset = DibPixelOffset(info);
-    if (!offset || !infoOffset || dib.size() - *offset < info.size() - *infoOffset)
+    const uint8_t* pixels = LocateDibPixels(dib);
+    PackedDib info = MakeBlankDib(GetDibWidth(dib), GetDibHeight(dib), DibBitCount(dib));
+    uint8_t* infoPixels = LocateDibPixels(info);
+    if (!pixels || !infoPixels)
+        return {};
+    const size_t rowBytes = static_cast<size_t>(info.data() + info.size() - infoPixels);
+    if (static_cast<size_t>(dib.data() + dib.size() - pixels) < rowBytes)
         return {};  // rows not whole
-    for (int i = 0; i < DibColorCount(dib) && i < DibColorCount(info); ++i)
+    for (int i = 0; i < GetDibColorCount(dib) && i < GetDibColorCount(info); ++i)
         std::memcpy(info.data() + kInfoHeaderSize + 4 * i, dib.data() + kCoreHeaderSize + 3 * i, 3);
-    std::memcpy(info.data() + *infoOffset, dib.data() + *offset, info.size() - *infoOffset);
+    std::memcpy(infoPixels, pixels, rowBytes);
     return info;
 }
 
@@ -73,8 +76,8 @@ QList<QRgb> DibPalette::ColorTable() const
 
 std::optional<DibPalette> MakeDibPalette(const PackedDib& dib)
 {
-    const int colours = DibColorCount(dib);
-    if (colours == 0 || !DibPixelOffset(dib))
+    const int colours = GetDibColorCount(dib);
+    if (colours == 0 || !LocateDibPixels(dib))
         return std::nullopt;
     const bool info = IsInfoHeaderDib(dib);
     const size_t header = info ? kInfoHeaderSize : kCoreHeaderSize;

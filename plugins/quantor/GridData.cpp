@@ -84,7 +84,15 @@ CGridData MakeVolumeRecord(int nx, int ny, int nz, int kind)
     grid.m_pCoordY.assign(static_cast<size_t>(ny), 0.0f);
     grid.m_pCoordZ.assign(kind == kVolumeLayers ? static_cast<size_t>(nz) : nodes, 0.0f);
     grid.m_pValues.assign(nodes, 0.0f);
+    KeepCutsInside(grid);
     return grid;
+}
+
+void KeepCutsInside(CGridData& g)
+{
+    g.m_nCutX = std::clamp(g.m_nCutX, 0, std::max(g.m_nSizeX - 1, 0));
+    g.m_nCutY = std::clamp(g.m_nCutY, 0, std::max(g.m_nSizeY - 1, 0));
+    g.m_nCutZ = std::clamp(g.m_nCutZ, 0, std::max(g.m_nSizeZ - 1, 0));
 }
 
 void SpreadEvenly(std::vector<float>& coords)

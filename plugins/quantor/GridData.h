@@ -76,6 +76,9 @@ CGridData MakeSurfaceRecord(int nx, int ny, int valueKind);
 CGridData MakeSurfaceRecord(int nx, int ny, int valueKind, std::vector<float>&& heightStorage);
 // A volume record of nx x ny x nz nodes of the given kind with the map's defaults.
 CGridData MakeVolumeRecord(int nx, int ny, int nz, int kind);
+// Brings the cut indices inside the record's volume (0 in a dimension of one layer): the draw modes index the
+// volume with them, and a record written with a cut outside would read back as another.
+void KeepCutsInside(CGridData& g);
 
 // Node coordinates spread evenly over the cube's edge; a single node sits on its lower face (no 0 / 0).
 void SpreadEvenly(std::vector<float>& coords);

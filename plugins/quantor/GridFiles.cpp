@@ -430,8 +430,8 @@ MarkerLoad LoadMarkers(const uint8_t* data, size_t size, CGridData* grid)
         if (words.size() < 4 || !WholeNumber(words[0], x) || !WholeNumber(words[1], y)
             || !WholeInteger(words[2], number))
             break;
-        std::string label = words[3];
-        label.resize(std::min(label.size(), kLabelBytes - 1));
+        // Whole: the plot shows all of it; only the grid stream keeps no more than its field holds.
+        const std::string& label = words[3];
         if (x < grid->m_fMinX || x > grid->m_fMaxX || y < grid->m_fMinY || y > grid->m_fMaxY)
             return MarkerLoad::OutOfRange;
         CPlotItem marker;
@@ -743,9 +743,7 @@ bool ReadVolumeStream(const uint8_t* data, size_t size, GridScene& scene)
         if (!in.Ok())
             return false;
         // The draw modes index the volume with these: keep them inside it.
-        g.m_nCutX = std::clamp(g.m_nCutX, 0, g.m_nSizeX - 1);
-        g.m_nCutY = std::clamp(g.m_nCutY, 0, g.m_nSizeY - 1);
-        g.m_nCutZ = std::clamp(g.m_nCutZ, 0, g.m_nSizeZ - 1);
+        KeepCutsInside(g);
         g.m_nDrawMode = std::clamp(g.m_nDrawMode, 0, kDrawModeCount - 1);
     }
     if (!in.AtEnd())

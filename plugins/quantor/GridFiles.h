@@ -36,7 +36,7 @@ bool LoadSurfaceFile(const uint8_t* data, size_t size, char letter, GridScene& s
 
 enum class MarkerLoad { Loaded, NoMarkers, OutOfRange, NoGrid };
 // A header line, then "x y number label" per line in the grid's own units; reading stops at the first line that
-// does not give the four fields. Labels longer than the stream keeps are cut.
+// does not give the four fields. Labels are kept whole (the grid stream keeps their first 11 characters).
 MarkerLoad LoadMarkers(const uint8_t* data, size_t size, CGridData* grid);
 
 constexpr size_t kNameBytes = 32;

@@ -1,9 +1,8 @@
 #include "quantor/PackedDib.h"
 #include "inifile/FileBytes.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace quantor {
 namespace {
@@ -33,11 +32,23 @@ uint32_t HeaderSize(const PackedDib& dib)
     return dib.size() >= kind ? kind : 0;
 }
 
+// Offset of the pixel bits: header size + colour-table bytes, when the block holds that much.
+std::optional<size_t> PixelOffset(const PackedDib& dib)
+{
+    const uint32_t header = HeaderSize(dib);
+    if (header == 0)
+        return std::nullopt;
+    const size_t offset = size_t{header} + GetDibPaletteBytes(dib);
+    if (offset > dib.size())
+        return std::nullopt;
+    return offset;
+}
+
 // Bytes the rows of the DIB need, when width, height and bit count give a sane figure.
 std::optional<uint64_t> PixelBytes(const PackedDib& dib)
 {
-    const int width = DibWidth(dib);
-    const int height = DibHeight(dib);
+    const int width = GetDibWidth(dib);
+    const int height = GetDibHeight(dib);
     const int bits = DibBitCount(dib);
     if (width < 0 || bits <= 0 || bits > 32)
         return std::nullopt;
@@ -56,7 +67,7 @@ uint32_t DibRowBytes(int width, int bits)
 
 bool IsInfoHeaderDib(const PackedDib& dib) { return HeaderSize(dib) == kInfoHeaderSize; }
 
-int DibWidth(const PackedDib& dib)
+int GetDibWidth(const PackedDib& dib)
 {
     switch (HeaderSize(dib)) {
     case kInfoHeaderSize: return I32(dib.data() + 4);
@@ -65,7 +76,7 @@ int DibWidth(const PackedDib& dib)
     }
 }
 
-int DibHeight(const PackedDib& dib)
+int GetDibHeight(const PackedDib& dib)
 {
     switch (HeaderSize(dib)) {
     case kInfoHeaderSize: return I32(dib.data() + 8);
@@ -83,7 +94,7 @@ int DibBitCount(const PackedDib& dib)
     }
 }
 
-int DibColorCount(const PackedDib& dib)
+int GetDibColorCount(const PackedDib& dib)
 {
     const uint32_t header = HeaderSize(dib);
     if (header == 0)
@@ -102,26 +113,42 @@ int DibColorCount(const PackedDib& dib)
     }
 }
 
-uint32_t DibPaletteBytes(const PackedDib& dib)
+uint32_t GetDibPaletteBytes(const PackedDib& dib)
 {
     const uint32_t entry = HeaderSize(dib) == kInfoHeaderSize ? 4 : 3;
-    return static_cast<uint32_t>(DibColorCount(dib)) * entry;
+    return static_cast<uint32_t>(GetDibColorCount(dib)) * entry;
 }
 
-std::optional<size_t> DibPixelOffset(const PackedDib& dib)
+
+const uint8_t* LocateDibPixels(const PackedDib& dib)
 {
-    const uint32_t header = HeaderSize(dib);
-    if (header == 0)
-        return std::nullopt;
-    const size_t offset = size_t{header} + DibPaletteBytes(dib);
-    if (offset > dib.size())
-        return std::nullopt;
-    return offset;
+    const auto offset = PixelOffset(dib);
+    return offset ? dib.data() + *offset : nullptr;
+}
+
+uint8_t* LocateDibPixels(PackedDib& dib)
+{
+    const auto offset = PixelOffset(dib);
+    return offset ? dib.data() + *offset : nullptr;
+}
+
+void FillDibHeader(BITMAPINFOHEADER& header, int width, int height, int bits)
+{
+    header = BITMAPINFOHEADER{};
+    header.biSize = kInfoHeaderSize;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24);
+    header.biSizeImage = static_cast<DWORD>(static_cast<uint64_t>(std::abs(static_cast<int64_t>(height))) *
+                                            DibRowBytes(width, header.biBitCount));
 }
 
 PackedDib MakeDib(int width, int height, int bits)
 {
-    return MakeBlankDib(width, height, bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24);
+    BITMAPINFOHEADER header;
+    FillDibHeader(header, width, height, bits);
+    return MakeBlankDib(width, height, header.biBitCount);
 }
 
 PackedDib MakeBlankDib(int width, int height, int bits)
@@ -150,7 +177,7 @@ std::optional<PackedDib> DibFromBmpBytes(const uint8_t* data, size_t size)
     if (U32(data + 2) != size)
         return std::nullopt;
     PackedDib dib(data + kFileHeaderSize, data + size);
-    const auto offset = DibPixelOffset(dib);
+    const auto offset = PixelOffset(dib);
     if (!offset)
         return std::nullopt;
     // Run-length pixels have no fixed size; plain rows must all be there.
@@ -163,21 +190,38 @@ std::optional<PackedDib> DibFromBmpBytes(const uint8_t* data, size_t size)
     return dib;
 }
 
-std::optional<PackedDib> ReadDibFromPath(const std::string& path)
+std::optional<PackedDib> ReadDibFromFile(FILE* file)
 {
-    // A regular file only (a FIFO would stop the program, a device never end), of at most 1 GiB.
-    constexpr size_t kMaxBitmapFileBytes = size_t{1} << 30;
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes, kMaxBitmapFileBytes))
+    constexpr uint32_t kMaxBitmapFileBytes = uint32_t{1} << 30;
+    if (file == nullptr)
         return std::nullopt;
-    return DibFromBmpBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<uint8_t> bytes(kFileHeaderSize);
+    if (std::fread(bytes.data(), 1, kFileHeaderSize, file) != kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::nullopt;
+    const uint32_t size = U32(bytes.data() + 2);
+    if (size < kFileHeaderSize || size > kMaxBitmapFileBytes)
+        return std::nullopt;
+    // Read in pieces up to what the header says, and one byte more to see that the file ends there.
+    constexpr size_t kPiece = size_t{1} << 20;
+    while (bytes.size() <= size) {
+        const size_t want = std::min<size_t>(kPiece, size + 1 - bytes.size());
+        const size_t at = bytes.size();
+        bytes.resize(at + want);
+        const size_t got = std::fread(bytes.data() + at, 1, want, file);
+        bytes.resize(at + got);
+        if (got < want)
+            break;
+    }
+    if (std::ferror(file))
+        return std::nullopt;
+    return DibFromBmpBytes(bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<uint8_t>> BmpBytesOfDib(const PackedDib& dib)
 {
     if (!IsInfoHeaderDib(dib))
         return std::nullopt;
-    const auto offset = DibPixelOffset(dib);
+    const auto offset = PixelOffset(dib);
     if (!offset)
         return std::nullopt;
     PackedDib copy = dib;
@@ -206,14 +250,17 @@ std::optional<std::vector<uint8_t>> BmpBytesOfDib(const PackedDib& dib)
 
 bool WriteDibToPath(const PackedDib& dib, const std::string& path)
 {
-    const auto file = BmpBytesOfDib(dib);
-    if (!file)
-        return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
-    return static_cast<bool>(out.flush());
+    const auto bytes = BmpBytesOfDib(dib);
+    return bytes &&
+           WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+int WriteDibToFile(PackedDib&& dib, FILE* file)
+{
+    const PackedDib taken = std::move(dib);
+    dib = PackedDib();
+    const auto bytes = BmpBytesOfDib(taken);
+    return file != nullptr && bytes && std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size() ? 1 : 0;
 }
 
 }  // namespace quantor

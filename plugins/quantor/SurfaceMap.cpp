@@ -6,17 +6,6 @@
 
 namespace quantor {
 
-namespace {
-
-void ClampCuts(CGridData& g)
-{
-    g.m_nCutX = std::clamp(g.m_nCutX, 0, std::max(g.m_nSizeX - 1, 0));
-    g.m_nCutY = std::clamp(g.m_nCutY, 0, std::max(g.m_nSizeY - 1, 0));
-    g.m_nCutZ = std::clamp(g.m_nCutZ, 0, std::max(g.m_nSizeZ - 1, 0));
-}
-
-}  // namespace
-
 void CSurfaceMap::InitGrids(int nx, int ny, int nz, int kind, int count)
 {
     m_records.m_arrGrids.clear();
@@ -29,7 +18,7 @@ void CSurfaceMap::AdoptRecords(GridScene&& records)
 {
     m_records = std::move(records);
     for (CGridData& g : m_records.m_arrGrids) {
-        ClampCuts(g);
+        KeepCutsInside(g);
         BoundBands(g);
     }
     m_nColorSource = m_records.m_nColorSource;

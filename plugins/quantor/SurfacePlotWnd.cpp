@@ -4,7 +4,6 @@
 #include "quantor/OpenGlSeam.h"
 #include "quantor/QuantorStrings.h"
 
-#include "inifile/FileBytes.h"
 #include "qvimage/CQvImage.h"
 #include "strings/Format.h"
 #include "ui/FileDialog.h"
@@ -174,8 +173,8 @@ const PackedDib& CSurfacePlotWnd::Capture()
 
 int CSurfacePlotWnd::PrintCapture(QPainter& printer)
 {
-    const int dibWidth = DibWidth(m_capture);
-    const int dibHeight = DibHeight(m_capture);
+    const int dibWidth = GetDibWidth(m_capture);
+    const int dibHeight = GetDibHeight(m_capture);
     QPaintDevice* device = printer.device();
     if (m_capture.empty() || dibWidth <= 0 || dibHeight <= 0 || device == nullptr)
         return 0;
@@ -235,9 +234,7 @@ void CSurfacePlotWnd::SaveBitmap()
     if (path.empty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto bytes = BmpBytesOfDib(dib);
-    const bool written =
-        bytes && WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const bool written = WriteDibToPath(dib, path);
     QGuiApplication::restoreOverrideCursor();
     if (!written)
         AfxMessageBox(Format(QuantorString(IDS_CANNOT_SAVE).c_str(), path.c_str()), MB_OK);

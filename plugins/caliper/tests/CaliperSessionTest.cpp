@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <filesystem>
@@ -292,4 +295,31 @@ TEST_F(CaliperHost, ToolsShowTheirNamesOnTheImageAndAClickedNameDeletesItsTool)
     view->OnKeyDown(CCaliperToolList::kDeleteKey, 1, 0);
     EXPECT_EQ(session.Tools().Count(), 0);
     EXPECT_EQ(session.Analyzers().Count(), 0);
+}
+
+// The report builder fills the view's report control itself, under the wait cursor, and the session has it do so.
+TEST_F(CaliperHost, TheReportBuilderFillsTheControlUnderTheWaitCursor)
+{
+    TestDocument doc(BarImage(60, 40, {{30, 8}}));
+    CCaliperView* view = Open(doc);
+    CCaliperSession& session = *app_.Main().Current();
+    EXPECT_FALSE(session.Report().Rebuild()) << "no report page yet";
+    QWidget reportPage;
+    CReportListCtrl* control = view->CreateReportControl(&reportPage);
+    ASSERT_NE(control, nullptr);
+    std::vector<int> shapes;
+    QObject::connect(control->model(), &QAbstractItemModel::rowsInserted, control, [&shapes] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.push_back(cursor ? cursor->shape() : -1);
+    });
+    DrawLine(view, {5, 10}, {50, 10});
+    ASSERT_FALSE(shapes.empty()) << "the session rebuilt the report";
+    EXPECT_EQ(shapes, std::vector<int>(shapes.size(), Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor ended";
+
+    control->DeleteAllItems();
+    shapes.clear();
+    EXPECT_TRUE(session.Report().Rebuild());
+    EXPECT_EQ(control->rowCount(), 1);
+    EXPECT_EQ(shapes, std::vector<int>{Qt::WaitCursor});
 }

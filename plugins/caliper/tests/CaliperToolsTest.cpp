@@ -1,5 +1,6 @@
 #include "caliper/CaliperToolList.h"
 #include "caliper/CaliperTools.h"
+#include "caliper/ContourTracer.h"
 
 #include "gdi/CDC.h"
 #include "types/WinUser.h"
@@ -62,23 +63,23 @@ TEST(CaliperTools, LineSamples)
         EXPECT_EQ(LineSamples(c.from, c.to), c.expected) << c.what;
 }
 
-TEST(CaliperTools, ContourTracer)
+TEST(CaliperTools, ContourTracerFollowsTheOutlineBackToItsStart)
 {
-    EXPECT_EQ(TraceContour(Bitmap(5, 5, {{2, 2}}), qRgb(255, 255, 255), 2, 2), (Points{{2, 2}}));
+    EXPECT_EQ(CContourTracer(Bitmap(5, 5, {{2, 2}})).Trace(qRgb(255, 255, 255), 2, 2), (Points{{2, 2}}));
 
     Points square;
     for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 3; ++x)
             square.emplace_back(x, y);
-    EXPECT_EQ(TraceContour(Bitmap(5, 5, square), qRgb(255, 255, 255), 1, 1),
+    EXPECT_EQ(CContourTracer(Bitmap(5, 5, square)).Trace(qRgb(255, 255, 255), 1, 1),
               (Points{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {2, 1}, {1, 1}}));
 
     const Points ell = {{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}};
-    EXPECT_EQ(TraceContour(Bitmap(5, 5, ell), qRgb(255, 255, 255), 1, 1),
+    EXPECT_EQ(CContourTracer(Bitmap(5, 5, ell)).Trace(qRgb(255, 255, 255), 1, 1),
               (Points{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {2, 3}, {1, 2}, {1, 1}}));
 
     // Pixels on the border of the buffer: the neighbours outside are never read.
-    EXPECT_EQ(TraceContour(Bitmap(2, 1, {{0, 0}, {1, 0}}), qRgb(255, 255, 255), 0, 0),
+    EXPECT_EQ(CContourTracer(Bitmap(2, 1, {{0, 0}, {1, 0}})).Trace(qRgb(255, 255, 255), 0, 0),
               (Points{{0, 0}, {1, 0}, {0, 0}}));
 }
 

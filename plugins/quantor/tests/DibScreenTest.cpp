@@ -206,13 +206,13 @@ TEST(ScreenGrab, WindowsAndRectanglesAreGrabbedClippedToTheScreen)
 
     const PackedDib client = GrabWindowDib(&window, kGrabClient);
     ASSERT_FALSE(client.empty());
-    EXPECT_EQ(DibWidth(client), 30);
-    EXPECT_EQ(DibHeight(client), 20);
+    EXPECT_EQ(GetDibWidth(client), 30);
+    EXPECT_EQ(GetDibHeight(client), 20);
     const QImage shown = DibToImage(client);
     EXPECT_EQ(shown.pixel(15, 10), qRgb(10, 200, 30));
     const PackedDib part = GrabClientRectDib(&window, QRect(5, 5, 10, 4));
-    EXPECT_EQ(DibWidth(part), 10);
-    EXPECT_EQ(DibHeight(part), 4);
+    EXPECT_EQ(GetDibWidth(part), 10);
+    EXPECT_EQ(GetDibHeight(part), 4);
     EXPECT_EQ(DibToImage(part).pixel(9, 3), qRgb(10, 200, 30));
     EXPECT_FALSE(GrabWindowDib(&window, kGrabWindow).empty());
     EXPECT_TRUE(GrabWindowDib(&window, 3).empty());

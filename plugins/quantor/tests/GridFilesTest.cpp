@@ -193,7 +193,14 @@ TEST(GridFiles, MarkersNeedAGridAndStayInItsRange)
     EXPECT_FLOAT_EQ(grid.m_arrMarkers[0].z, 1.0f);
     EXPECT_EQ(grid.m_arrMarkers[0].label.Text(), "first");
     EXPECT_EQ(grid.m_arrMarkers[1].number, -2);
-    EXPECT_EQ(grid.m_arrMarkers[1].label.Text(), "averyverylo");  // 11 characters, as the stream keeps
+    EXPECT_EQ(grid.m_arrMarkers[1].label.Text(), "averyverylonglabel") << "whole, as the plot shows it";
+    // The grid stream keeps 11 characters and a zero in its 12 bytes; that is what a saved plot reads back.
+    const auto stream = WriteSurfaceStream(scene);
+    ASSERT_GE(stream.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(stream.end() - 12, stream.end()), Text(std::string("averyverylo\0", 12)));
+    GridScene back;
+    ASSERT_TRUE(ReadSurfaceStream(stream.data(), stream.size(), back));
+    EXPECT_EQ(back.m_arrGrids[0].m_arrMarkers[1].label.Text(), "averyverylo");
 }
 
 TEST(GridFiles, SurfaceStreamLayoutIsByteExact)
@@ -233,6 +240,24 @@ TEST(GridFiles, SurfaceStreamLayoutIsByteExact)
     EXPECT_EQ(WriteSurfaceStream(back), bytes);
     EXPECT_EQ(back.m_arrGrids[0].m_arrMarkers[0].label.Text(), "label-of-14");
     EXPECT_TRUE(WriteSurfaceStream(GridScene{}).empty());
+}
+
+// A volume of one row and one layer: its cuts lie inside it, so the saved map reopens as it was saved.
+TEST(GridFiles, AVolumeOfOneLayerReadsBackAsItWasWritten)
+{
+    for (char letter : {'E', 'F', 'V'}) {
+        const auto file = quantor_test::VolumeFile(letter, 2, 3, 1, 1);
+        GridScene scene;
+        ASSERT_TRUE(LoadVolume(file.data(), file.size(), letter, scene)) << letter;
+        const CGridData& g = scene.m_arrGrids[0];
+        EXPECT_EQ(g.m_nCutX, 1) << letter;
+        EXPECT_EQ(g.m_nCutY, 0) << letter;
+        EXPECT_EQ(g.m_nCutZ, 0) << letter;
+        const auto bytes = WriteVolumeStream(scene);
+        GridScene back;
+        ASSERT_TRUE(ReadVolumeStream(bytes.data(), bytes.size(), back)) << letter;
+        EXPECT_EQ(WriteVolumeStream(back), bytes) << letter;
+    }
 }
 
 TEST(GridFiles, StreamsRoundTripAndRefuseHostileCounts)

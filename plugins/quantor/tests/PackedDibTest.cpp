@@ -4,8 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 using namespace quantor;
+
+namespace {
+
+std::optional<PackedDib> ReadBmp(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    auto dib = ReadDibFromFile(file);
+    std::fclose(file);
+    return dib;
+}
+
+}  // namespace
 
 TEST(PackedDib, HeaderFillPicksTheBitCountAndRowSize)
 {
@@ -17,12 +34,12 @@ TEST(PackedDib, HeaderFillPicksTheBitCountAndRowSize)
     for (const auto& [asked, bits, colours, row] : cases) {
         const PackedDib dib = MakeDib(5, 3, asked);
         EXPECT_EQ(DibBitCount(dib), bits) << asked;
-        EXPECT_EQ(DibColorCount(dib), colours) << asked;
+        EXPECT_EQ(GetDibColorCount(dib), colours) << asked;
         EXPECT_EQ(DibRowBytes(5, bits), row) << asked;
         EXPECT_EQ(dib.size(), 40 + colours * 4 + 3 * row) << asked;
-        EXPECT_EQ(DibPixelOffset(dib), 40u + colours * 4u) << asked;
-        EXPECT_EQ(DibWidth(dib), 5);
-        EXPECT_EQ(DibHeight(dib), 3);
+        EXPECT_EQ(LocateDibPixels(dib), dib.data() + 40 + colours * 4) << asked;
+        EXPECT_EQ(GetDibWidth(dib), 5);
+        EXPECT_EQ(GetDibHeight(dib), 3);
     }
     EXPECT_EQ(DibRowBytes(1, 32), 4u);
     EXPECT_EQ(DibRowBytes(33, 1), 8u);
@@ -56,11 +73,11 @@ TEST(PackedDib, WriteAndReadBackFor8And24And32Bits)
             dib = PackedDib(40 + 7 * 4 * 3, 0);
             dib[0] = 40, dib[4] = 7, dib[8] = 3, dib[12] = 1, dib[14] = 32;
         }
-        for (size_t i = *DibPixelOffset(dib); i < dib.size(); ++i)
+        for (size_t i = static_cast<size_t>(LocateDibPixels(dib) - dib.data()); i < dib.size(); ++i)
             dib[i] = static_cast<uint8_t>(i * 7);
         const std::string path = dir.filePath(QString("d%1.bmp").arg(bits)).toStdString();
         ASSERT_TRUE(WriteDibToPath(dib, path)) << bits;
-        const auto back = ReadDibFromPath(path);
+        const auto back = ReadBmp(path);
         ASSERT_TRUE(back) << bits;
         PackedDib expected = dib;
         const uint32_t image = DibRowBytes(7, bits) * 3;
@@ -91,28 +108,98 @@ TEST(PackedDib, ReaderRefusesBrokenFiles)
     for (const auto& bytes : {wrongTag, sizeSaysMore, appended, hugeHeight, hugeColours, shortHeader})
         EXPECT_FALSE(DibFromBmpBytes(bytes.data(), bytes.size()));
     EXPECT_FALSE(DibFromBmpBytes(nullptr, 0));
-    EXPECT_FALSE(ReadDibFromPath("/nonexistent/none.bmp"));
+    // From an open file: the file must end where its header says.
+    const std::pair<std::vector<uint8_t>, bool> files[] = {
+        {good, true}, {wrongTag, false}, {appended, false}, {sizeSaysMore, false}, {shortHeader, false}};
+    for (const auto& [bytes, taken] : files) {
+        FILE* file = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(ReadDibFromFile(file).has_value(), taken) << bytes.size();
+        std::fclose(file);
+    }
+    EXPECT_FALSE(ReadDibFromFile(nullptr));
 }
 
 TEST(PackedDib, CoreHeaderIsMeasuredButNotWritten)
 {
     PackedDib core(12 + 16 * 3 + 4 * 2, 0);
     core[0] = 12, core[4] = 5, core[6] = 2, core[8] = 1, core[10] = 4;
-    EXPECT_EQ(DibWidth(core), 5);
-    EXPECT_EQ(DibHeight(core), 2);
-    EXPECT_EQ(DibColorCount(core), 16);
-    EXPECT_EQ(DibPaletteBytes(core), 48u);
-    EXPECT_EQ(DibPixelOffset(core), 60u);
+    EXPECT_EQ(GetDibWidth(core), 5);
+    EXPECT_EQ(GetDibHeight(core), 2);
+    EXPECT_EQ(GetDibColorCount(core), 16);
+    EXPECT_EQ(GetDibPaletteBytes(core), 48u);
+    EXPECT_EQ(LocateDibPixels(core), core.data() + 60);
     EXPECT_FALSE(BmpBytesOfDib(core));
     EXPECT_FALSE(WriteDibToPath(core, "/tmp/never-written.bmp"));
-    EXPECT_EQ(DibWidth(PackedDib{}), 0);
-    EXPECT_FALSE(DibPixelOffset(PackedDib(10, 0)));
+    EXPECT_EQ(GetDibWidth(PackedDib{}), 0);
+    EXPECT_EQ(LocateDibPixels(PackedDib(10, 0)), nullptr);
 }
 
 TEST(PackedDib, UsedColourCountWins)
 {
     PackedDib dib = MakeDib(2, 2, 8);
     dib[32] = 3;
-    EXPECT_EQ(DibColorCount(dib), 3);
-    EXPECT_EQ(DibPaletteBytes(dib), 12u);
+    EXPECT_EQ(GetDibColorCount(dib), 3);
+    EXPECT_EQ(GetDibPaletteBytes(dib), 12u);
+}
+
+TEST(PackedDib, FillDibHeaderGivesAZeroedInfoHeader)
+{
+    BITMAPINFOHEADER header;
+    std::memset(&header, 0xAB, sizeof header);
+    FillDibHeader(header, 5, 3, 5);
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, 5);
+    EXPECT_EQ(header.biHeight, 3);
+    EXPECT_EQ(header.biPlanes, 1);
+    EXPECT_EQ(header.biBitCount, 8);
+    EXPECT_EQ(header.biCompression, 0u);
+    EXPECT_EQ(header.biSizeImage, 3u * 8u);
+    EXPECT_EQ(header.biXPelsPerMeter, 0);
+    EXPECT_EQ(header.biYPelsPerMeter, 0);
+    EXPECT_EQ(header.biClrUsed, 0u);
+    EXPECT_EQ(header.biClrImportant, 0u);
+}
+
+// Written where the open file stands and read back from there; the DIB is freed either way.
+TEST(PackedDib, WriteDibToFileWritesWhereTheFileStandsAndFreesTheDib)
+{
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("ahead", file);
+    PackedDib dib = MakeDib(3, 2, 24);
+    dib[40] = 0x5A;
+    const PackedDib written = dib;
+    EXPECT_EQ(WriteDibToFile(std::move(dib), file), 1);
+    EXPECT_TRUE(dib.empty());
+    std::fseek(file, 5, SEEK_SET);
+    const auto back = ReadDibFromFile(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, written);
+    std::fclose(file);
+
+    PackedDib core(12 + 4 * 2, 0);
+    core[0] = 12, core[4] = 2, core[6] = 2, core[8] = 1, core[10] = 24;
+    FILE* other = std::tmpfile();
+    EXPECT_EQ(WriteDibToFile(std::move(core), other), 0) << "a core-header DIB is not written";
+    EXPECT_TRUE(core.empty());
+    EXPECT_EQ(std::ftell(other), 0);
+    std::fclose(other);
+}
+
+// A path is written through the atomic writer: a link there is replaced, its target left alone.
+TEST(PackedDib, WriteDibToPathReplacesALinkInsteadOfWritingThroughIt)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path target = dir.filePath("target.txt").toStdString();
+    const std::filesystem::path link = dir.filePath("plot.bmp").toStdString();
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("keep", file);
+    std::fclose(file);
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(WriteDibToPath(MakeDib(2, 2, 8), link.string()));
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::file_size(target), 4u);
+    EXPECT_TRUE(ReadBmp(link.string()));
 }

@@ -274,10 +274,13 @@ TEST_F(SurfacePlotDlgTest, SaveWritesTheShownPlotAsABitmapAndTellsWhatFailed)
     MessageBoxes().QueueFile(path);
     Control<QAbstractButton>(dialog, "7017")->click();
     EXPECT_EQ(MessageBoxes().Boxes().size(), 1u);
-    const auto dib = ReadDibFromPath(path);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const auto dib = ReadDibFromFile(file);
+    std::fclose(file);
     ASSERT_TRUE(dib.has_value());
-    EXPECT_EQ(DibWidth(*dib), plot->width());
-    EXPECT_EQ(DibHeight(*dib), plot->height());
+    EXPECT_EQ(GetDibWidth(*dib), plot->width());
+    EXPECT_EQ(GetDibHeight(*dib), plot->height());
     EXPECT_EQ(DibBitCount(*dib), 24);
     const QImage written(QString::fromStdString(path));
     EXPECT_GT(LitPixels(written), 1000) << "the plot, not an empty picture";
