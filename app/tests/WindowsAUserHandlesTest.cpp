@@ -3,6 +3,7 @@
 // every picture usable; the tools dock shows the view's tool after the commands that change it.
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CLengthCalibrationDlg.h"
+#include "core/CCalibrationList.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentRegistry.h"
@@ -52,6 +53,8 @@ protected:
     {
         ASSERT_TRUE(session.Enter());
         MessageBoxes().Reset();
+        // The calibrations are the program's for the whole process: the next test finds them as they were.
+        calibrationBefore = *TheCalibrationList().GetCurrentCalibration();
         program = std::make_unique<ProgramObjects>(
             QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), session.root.path()}, "/opt/x/Vistrel");
         ASSERT_TRUE(program->App().InitInstance());
@@ -70,6 +73,7 @@ protected:
         }
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        *TheCalibrationList().GetCurrentCalibration() = calibrationBefore;
         MessageBoxes().Reset();
         session.Leave();
     }
@@ -92,6 +96,7 @@ protected:
     }
 
     ProgramSessionFolders session;
+    CCalibKeeper calibrationBefore;
     std::unique_ptr<ProgramObjects> program;
     CMainFrame* frame = nullptr;
 };

@@ -903,12 +903,15 @@ TEST_F(CaptureTest, TheAcquisitionAreaOfARegionReachesTheHost)
 // named there as the session names it, never by the name calibration files store.
 TEST_F(CaptureTest, ACombinedCapturesTitleNamesTheCalibrationInTheSessionsLanguage)
 {
-    // The session's language goes back as it was however the test ends.
-    const std::shared_ptr<void> restore(nullptr, [before = GetUiLanguage()](void*) { SetUiLanguage(before); });
+    CCalibKeeper* current = TheCalibrationList().GetCurrentCalibration();
+    // The session's language and the program-wide calibration go back as they were however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [language = GetUiLanguage(), calibration = *current](void*) {
+        SetUiLanguage(language);
+        *TheCalibrationList().GetCurrentCalibration() = calibration;
+    });
     ASSERT_EQ(host().SelectServer(0), 1);
     std::string server;
     host().GetCurrentServerName(server);
-    CCalibKeeper* current = TheCalibrationList().GetCurrentCalibration();
     current->SetName(CCalibrationList::kTemporaryName);
     current->SetMagnification(20);
     const std::pair<LANGID, const char*> sessions[] = {{UI_LANGUAGE_ENGLISH, "Temporary"},
