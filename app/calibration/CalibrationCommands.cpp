@@ -14,6 +14,7 @@
 
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
+#include "ui/OwnedWindow.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -65,6 +66,7 @@ CCalibrationSetDlg& CalibrationCommands::Manager()
 {
     if (!m_manager) {
         m_manager = new CCalibrationSetDlg(m_list, m_folder, &m_frame);
+        KeepWhollyOnScreen(*m_manager);
         m_manager->SetChangedCallback([this] { m_frame.UpdateCalibrationPanes(); });
         m_manager->SetMirrors(m_frame.CalibrationNameBox(), m_frame.MagnificationBox(), m_frame.UnitBox());
     }
@@ -75,8 +77,7 @@ void CalibrationCommands::ShowManager()
 {
     CCalibrationSetDlg& manager = Manager();
     manager.Refresh();
-    manager.show();
-    manager.raise();
+    BringBack(manager);
 }
 
 CLengthCalibrationDlg* CalibrationCommands::LengthDialog() const
@@ -148,8 +149,12 @@ void CalibrationCommands::OnManualCalibration()
     if (!view || !view->GetDocument())
         return;
     CImageDispWnd* window = view->GetDispWnd();
-    if (window->GetToolMode() & CImageDispWnd::kCalibrationMode)
+    if (window->GetToolMode() & CImageDispWnd::kCalibrationMode) {
+        // The calibration runs already: its window comes back to the user.
+        if (m_lengthDialog && m_calibratingView == view)
+            BringBack(*m_lengthDialog);
         return;
+    }
     if (view->IsLiveView()) {
         MessageBox(CalibrationString(calibstr::IDS_CAPTURED_IMAGE_NEEDED), std::string(), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -182,6 +187,7 @@ void CalibrationCommands::OnManualCalibration()
     m_lengthDialog->SetFinishedCallback([this] { EndManualCalibration(); });
     m_lengthDialog->SetSavedCallback([this] { SaveCalibrationFiles(); });
     m_lengthDialog->move(view->mapToGlobal(QPoint(kDialogOffset, kDialogOffset)));
+    KeepWhollyOnScreen(*m_lengthDialog);
     m_lengthDialog->show();
 
     if (!m_zoomWindow || m_zoomWindow->parentWidget() != view) {

@@ -10,6 +10,8 @@
 #include "view/CVistrelView.h"
 #include "view/LiveFeed.h"
 
+#include "ui/OwnedWindow.h"
+
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -54,14 +56,18 @@ void CLiveMeasureDlg::resizeEvent(QResizeEvent* event)
 CLiveMeasureDlg* ShowLiveMeasureWindow(CVistrelApp& app, DocumentRegistry& documents, CMainFrame& frame)
 {
     static QPointer<CLiveMeasureDlg> window;
-    if (window && window->isVisible())
+    if (window && window->isVisible()) {
+        BringBack(*window);
         return window;
+    }
     if (CVistrelView* live = app.FindLiveView())
         if (CVistrelDoc* doc = live->GetDocument(); doc && doc->GetChildFrame())
             documents.CloseDocument(doc);
-    if (!window)
+    if (!window) {
         window = new CLiveMeasureDlg(app, &frame);
+        KeepWhollyOnScreen(*window);
+    }
     window->resize(640, 480);
-    window->show();
+    BringBack(*window);
     return window;
 }

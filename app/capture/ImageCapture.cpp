@@ -4,6 +4,7 @@
 #include "view/LiveFeed.h"
 #include "core/CCalibrationList.h"
 #include "core/CVistrelApp.h"
+#include "core/CalibrationTexts.h"
 #include "core/VistrelIni.h"
 #include "document/CVistrelDoc.h"
 #include "document/DocumentCreation.h"
@@ -134,7 +135,10 @@ std::string CImageCapture::NextSeparateTitle(double magnification)
 
 std::string CImageCapture::CombinedTitle()
 {
-    const auto [name, magnification] = m_context.calibration ? m_context.calibration() : std::pair<std::string, double>{};
+    const auto [stored, magnification] =
+        m_context.calibration ? m_context.calibration() : std::pair<std::string, double>{};
+    // The title is shown (window, thumbnail, prompts): the calibration by the name the session shows it by.
+    const std::string name = ShownCalibrationName(stored);
     std::string server;
     m_context.host->GetCurrentServerName(server);
     const int n = TitleNumber()++;

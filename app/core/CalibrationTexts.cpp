@@ -62,6 +62,8 @@ std::string ShownCalibrationName(const std::string& name)
 {
     if (CompareNoCase(name, CCalibrationList::kTemporaryName) == 0)
         return CalibrationString(calibstr::IDS_TEMPORARY);
+    if (CompareNoCase(name, CCalibrationList::kNoneName) == 0)
+        return CalibrationString(calibstr::IDS_NONE);
     return name;
 }
 

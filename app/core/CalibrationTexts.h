@@ -53,8 +53,8 @@ constexpr UINT IDS_ERROR_CAPTION = 8122;
 // The text of `id` in the UI language, for a widget.
 QString CalibrationUiText(UINT id);
 
-// How a calibration's name is shown: the temporary calibration by its text in the UI language, any other name as
-// it is stored.
+// How a calibration's name is shown: the reserved names (temporary, none) by their texts in the UI language, any
+// other name as it is stored. Every text that shows a calibration's name takes it from here.
 std::string ShownCalibrationName(const std::string& name);
 // True for the names no calibration may take: "", the stored names of "none" and of the temporary calibration,
 // and their texts in the UI language (in any case).

@@ -9,6 +9,7 @@
 #include "frame/CommandInfo.h"
 #include "frame/DesktopOpener.h"
 #include "frame/FrameStrings.h"
+#include "frame/MdiCascade.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -470,7 +471,7 @@ void CMainFrame::OnUpdateLiveMeasureWindow(CCmdUI* ui)
 
 void CMainFrame::OnUpdateCalibrationBox(CCmdUI* ui) { ui->Enable(true); }
 
-void CMainFrame::OnWindowCascade() { m_mdiArea->cascadeSubWindows(); }
+void CMainFrame::OnWindowCascade() { CascadeSubWindows(*m_mdiArea); }
 
 void CMainFrame::OnWindowTile() { m_mdiArea->tileSubWindows(); }
 

@@ -167,10 +167,18 @@ void CMeasureAnnotationDockWnd::Follow(DocumentRegistry* registry)
 void CMeasureAnnotationDockWnd::FollowDocument(CVistrelDoc* document)
 {
     disconnect(m_creationConnection);
+    disconnect(m_toolModeConnection);
     CVistrelView* view = document ? document->GetImageView() : nullptr;
-    if (CImageDispWnd* window = view ? view->GetDispWnd() : nullptr)
+    if (CImageDispWnd* window = view ? view->GetDispWnd() : nullptr) {
         m_creationConnection =
             connect(window, &CImageDispWnd::CreationEnded, this, &CMeasureAnnotationDockWnd::ClearPickedTool);
+        // Whatever changed the view's tool (a command, a dialog, a key), the palette shows the tool it has now.
+        const QPointer<CVistrelDoc> followed(document);
+        m_toolModeConnection = connect(window, &CImageDispWnd::ToolModeChanged, this, [this, followed] {
+            if (followed)
+                ShowToolOf(followed);
+        });
+    }
     ShowToolOf(document);
 }
 
@@ -181,6 +189,10 @@ void CMeasureAnnotationDockWnd::ShowToolOf(CVistrelDoc* document)
     ClearPickedTool();
     const CQvGObject* creating = document ? document->GetGObjectContainer().GetCreatingObject() : nullptr;
     if (!creating)
+        return;
+    // The line of a calibration is no tool of the palette's: the view takes none meanwhile.
+    CVistrelView* view = document->GetImageView();
+    if (view && view->GetDispWnd() && (view->GetDispWnd()->GetToolMode() & CImageDispWnd::kCalibrationMode))
         return;
     for (ToolPage* page : m_pages) {
         const Catalogue catalogue = page ? CatalogueOf(page->Kind()) : Catalogue{nullptr, nullptr, nullptr};

@@ -1,7 +1,8 @@
 // The tools dock: the overlay library's tool catalogues as icon lists in a bar with one folder per catalogue
 // (measurement and annotation shown; automatic measurement and edge tools built but not shown). Picking a tool
 // starts the creation of its shape in the active document; picking the highlighted tool again only drops the
-// highlight. The highlight follows the active document: it shows the tool that document is armed with, if any.
+// highlight. The highlight follows the active document: it shows the tool that document is armed with, if any,
+// after every change of its view's tool mode (none while the view calibrates).
 // When a creation ends (the view's display window says so) every page drops its pick, so the next
 // click on the same tool starts a new object instead of switching the tool off.
 // UI thread. The dock asks the registry for the active document at each pick and keeps no pointer into one.
@@ -77,4 +78,5 @@ private:
     ToolPage* m_pages[4] = {};
     QPointer<DocumentRegistry> m_registry;
     QMetaObject::Connection m_creationConnection;
+    QMetaObject::Connection m_toolModeConnection;
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace cmd;
 using Table = ReportPageSource::Table;
@@ -59,11 +60,31 @@ const CommandMapEntry<CReportExportCommands> kCommands[] = {
     CommandEntry(ID_FILE_PRINT, &CReportExportCommands::OnPrint),
 };
 
+// The magnification as the report module took it ("%d"), or "none" for a calibration without one.
+std::string MagnificationText(double magnification)
+{
+    if (!(magnification > 0) || magnification >= static_cast<double>(std::numeric_limits<int>::max()))
+        return ReportString(reportstr::IDS_NONE);
+    return std::to_string(static_cast<int>(magnification));
+}
+
 ReportSheet SheetOf(CVistrelView& view)
 {
     UpdateReportPage(view);
     ReportSheet sheet;
-    sheet.name = view.GetDocument() ? view.GetDocument()->GetTitle() : std::string();
+    CVistrelDoc* document = view.GetDocument();
+    sheet.name = document ? document->GetTitle() : std::string();
+    // What the report module was handed besides the tables: the list's name, the magnification and unit of the
+    // document's calibration and the number format of the program's decimals, each beside its label.
+    sheet.heading = ReportMainListName(view);
+    if (document) {
+        const CCalibKeeper& calibration = document->GetCalibKeeper();
+        sheet.fields.push_back(
+            {ReportString(reportstr::IDS_MAGNIFICATION), MagnificationText(calibration.GetMagnification()), true});
+        sheet.fields.push_back({ReportString(reportstr::IDS_UNIT), CCalibKeeper::GetUnitName(calibration.GetUnit())});
+    }
+    sheet.fields.push_back({ReportString(reportstr::IDS_NUMBER_FORMAT), ExcelNumberFormat(view.DecimalPlaces())});
+    sheet.mainTitle = ReportString(reportstr::IDS_MAIN_TABLE);
     sheet.main = ReportPageTable(view, Table::Main);
     sheet.statisticsTitle = ReportString(reportstr::IDS_STATISTICS_TABLE);
     sheet.statistics = ReportPageTable(view, Table::Statistics);

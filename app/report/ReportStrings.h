@@ -16,6 +16,12 @@ constexpr UINT IDS_STAT_SUM = 465;
 constexpr UINT IDS_STAT_COUNT = 466;
 constexpr UINT IDS_NAME_COLUMN = 512;
 constexpr UINT IDS_WORKBOOK_NOT_WRITTEN = 4203;  // %s: the folder the workbook was to go into
+// The labels of a workbook's fields: the calibration's unit and magnification, and the number format of the
+// report's decimals.
+constexpr UINT IDS_UNIT = 443;
+constexpr UINT IDS_MAGNIFICATION = 446;
+constexpr UINT IDS_NUMBER_FORMAT = 8323;
+constexpr UINT IDS_NONE = 523;  // a calibration without a magnification (registered with the frame's texts)
 // The captions of the report's two tables in exported text and workbooks.
 constexpr UINT IDS_STATISTICS_TABLE = 467;
 constexpr UINT IDS_MAIN_TABLE = 468;

@@ -891,13 +891,13 @@ void CImageDispWnd::RegionToolStep(UINT message)
     CQvGObjectContainer* regions = m_doc.regions;
     const int state = regions ? regions->GetObjState() : GS_IDLE;
     if (state == GS_IDLE && message == kMsgRButtonDown) {
-        m_toolMode &= ~kRegionMode;
+        SetModeWord(m_toolMode & ~kRegionMode);
         SetAutoScroll(0);
         ReleaseMouse();
         return;
     }
     if (state == GS_IDLE || IsCreatingState(state)) {
-        m_toolMode = kRegionMode;
+        SetModeWord(kRegionMode);
         SetAutoScroll(1);
         return;
     }
@@ -969,7 +969,7 @@ void CImageDispWnd::ToolModeStep(UINT message)
         m_contextLatch = 0;
         emit CreationEnded();
     } else {
-        m_toolMode &= ~kCreating;
+        SetModeWord(m_toolMode & ~kCreating);
     }
     if ((m_toolMode & kSelectionMode) && message == kMsgLButtonDown && objects->GetSelectedObjectCount() == 1)
         ShowColoursOf(objects->GetSelection().front(), false);

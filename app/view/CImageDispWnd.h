@@ -183,6 +183,9 @@ signals:
     void ImageChanged();
     // A creation of an overlay object ended (completed or given up): the tool palette drops its pick.
     void CreationEnded();
+    // The tool-mode word changed (a tool chosen, a drawing begun or ended, calibration or region mode entered or
+    // left): the tool palette shows the window's tool again.
+    void ToolModeChanged();
     // The picture with its objects changed: a thumbnail of it is out of date.
     void ThumbnailChanged();
 
@@ -203,7 +206,14 @@ private:
     {
         if ((mode ^ m_toolMode) & kCalibrationMode)
             m_calibrationClicks = 0;
+        SetModeWord(mode);
+    }
+    void SetModeWord(int mode)
+    {
+        if (mode == m_toolMode)
+            return;
         m_toolMode = mode;
+        emit ToolModeChanged();
     }
     bool IsLive() const { return m_host && m_host->IsLiveView(); }
     // The overlay that takes input now.

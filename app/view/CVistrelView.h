@@ -59,6 +59,8 @@ public:
     bool IsActiveView() const { return m_active; }
     // The colour model and the image size in calibrated units in the status panes.
     void UpdateStatusText();
+    // The decimals the program shows values with (the preferences').
+    int DecimalPlaces() const;
     // The report dock's manager of the frame, or null.
     IViewReport* ReportManager() const;
     // Every list of the page refills (the plug-ins' too), keeping the rows selected that were (after the property
@@ -133,7 +135,6 @@ private:
     // Leaves fit to window for a zoom the user asked for: the zoom goes on from the fitted ratio.
     void LeaveFitForZoom();
     void SelectCalibrationInBoxes();
-    int DecimalPlaces() const;
     // The overlay told what changed: the report's rows follow, and its selection the overlay's.
     void OnOverlayChanged(const GObjectChanges& changes);
     // The overlay's selected objects that have rows in the report (finished ones).

@@ -2,13 +2,13 @@
 
 #include "CVideoRecorderWnd.h"
 
+#include "ui/OwnedWindow.h"
+
 int CClipRecorderManager::Exec(QWidget* parent)
 {
     if (!m_window)
         m_window = new CVideoRecorderWnd(*this, parent ? parent->window() : nullptr);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    BringBack(*m_window);
     return 1;
 }
 

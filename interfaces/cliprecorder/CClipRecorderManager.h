@@ -38,8 +38,9 @@ public:
     // Called with every frame the recorder takes (the host's live thread); empty for none.
     void SetFrameCallback(FrameCallback callback) { m_frameCallback = std::move(callback); }
 
-    // Shows the window (made when missing, child of `parent`'s top level), which takes the host's live frames.
-    // 1 when it is shown.
+    // Shows the window (made when missing, owned by `parent`'s top level and opened wholly on its screen), which
+    // takes the host's live frames; a window there already is brought back (restored, raised, active). 1 when it is
+    // shown.
     int Exec(QWidget* parent = nullptr);
     // True while the window exists.
     bool IsRunning() const;

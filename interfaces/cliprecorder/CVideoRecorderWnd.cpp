@@ -7,6 +7,7 @@
 #include "strings/Format.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +57,10 @@ QString QText(uint32_t id)
 }  // namespace
 
 CVideoRecorderWnd::CVideoRecorderWnd(CClipRecorderManager& manager, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_manager(manager), m_writer(std::make_shared<ClipWriter>())
+    : QWidget(parent, OwnedWindowFlags()), m_manager(manager), m_writer(std::make_shared<ClipWriter>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepWhollyOnScreen(*this);
     setWindowTitle(QString::fromLatin1(kVideoRecorderWindowTitle));
     m_record = new QPushButton(QText(IDS_RECORD), this);
     m_record->setObjectName(QStringLiteral("recordButton"));

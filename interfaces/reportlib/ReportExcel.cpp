@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -67,6 +68,11 @@ std::string MakeSheetName(const std::string& title)
     if (!name.empty() && name.back() == '\'')
         name.back() = '_';
     return name.empty() ? std::string("Sheet") : name;
+}
+
+std::string ExcelNumberFormat(int decimals)
+{
+    return "0." + std::string(static_cast<size_t>(std::clamp(decimals, 0, 15)), '0');
 }
 
 namespace {
@@ -159,26 +165,48 @@ private:
     std::array<lxw_format*, 16> m_formats{};  // by decimals: a number cell has at most 15 digits
 };
 
+// A number shows in the sheet exactly as the list shows it, with its own decimals (a count has none); any other
+// text, and every text not meant as a number, goes in as it is.
+bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, int column, const std::string& text, bool mayBeNumber,
+               NumberFormats& formats)
+{
+    if (text.empty())
+        return true;
+    double value = 0;
+    const int decimals = mayBeNumber ? ShownDecimals(text, value) : -1;
+    lxw_format* format = decimals >= 0 ? formats.For(decimals) : nullptr;
+    const lxw_col_t col = static_cast<lxw_col_t>(column);
+    const lxw_error error = format ? worksheet_write_number(sheet, row, col, value, format)
+                                   : worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+    return error == LXW_NO_ERROR;
+}
+
 bool WriteTable(lxw_worksheet* sheet, const CSafeArray2D& table, lxw_row_t& row, NumberFormats& formats)
 {
+    // Row 0 holds the column titles: a title that happens to be a number stays a title.
     for (int r = 0; r < table.GetRows(); ++r, ++row)
-        for (int c = 0; c < table.GetColumns(); ++c) {
-            const std::string& text = table.GetAt(r, c);
-            if (text.empty())
-                continue;
-            double value = 0;
-            lxw_error error;
-            // Row 0 holds the column titles: a title that happens to be a number stays a title. A number shows in
-            // the sheet exactly as the list shows it, with its own decimals (a count has none).
-            const int decimals = r > 0 ? ShownDecimals(text, value) : -1;
-            lxw_format* format = decimals >= 0 ? formats.For(decimals) : nullptr;
-            if (format)
-                error = worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c), value, format);
-            else
-                error = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), text.c_str(), nullptr);
-            if (error != LXW_NO_ERROR)
+        for (int c = 0; c < table.GetColumns(); ++c)
+            if (!WriteCell(sheet, row, c, table.GetAt(r, c), r > 0, formats))
                 return false;
-        }
+    return true;
+}
+
+// The heading, the fields and the main table's title, with a blank row before the table; nothing for a sheet
+// that has none of them (its table starts in A1).
+bool WriteTop(lxw_worksheet* sheet, const ReportSheet& source, lxw_row_t& row, NumberFormats& formats)
+{
+    if (!source.heading.empty() && !WriteCell(sheet, row++, 0, source.heading, false, formats))
+        return false;
+    for (const ReportField& field : source.fields) {
+        if (!WriteCell(sheet, row, 0, field.label, false, formats) ||
+            !WriteCell(sheet, row, 1, field.value, field.number, formats))
+            return false;
+        ++row;
+    }
+    if (row > 0)
+        ++row;  // a blank row between the fields and the table
+    if (!source.mainTitle.empty() && !WriteCell(sheet, row++, 0, source.mainTitle, false, formats))
+        return false;
     return true;
 }
 
@@ -249,7 +277,7 @@ int ExportReportWorkbook(const std::string& path, const std::vector<ReportSheet>
             break;
         }
         lxw_row_t row = 0;
-        ok = WriteTable(sheet, source.main, row, formats);
+        ok = WriteTop(sheet, source, row, formats) && WriteTable(sheet, source.main, row, formats);
         if (ok && (!source.statisticsTitle.empty() || !source.statistics.IsEmpty())) {
             ++row;  // a blank row between the tables
             if (!source.statisticsTitle.empty())

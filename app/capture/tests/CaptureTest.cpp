@@ -4,6 +4,7 @@
 #include "capture/CLiveMeasureDlg.h"
 #include "commands/AppCommands.h"
 #include "core/BusInstanceGate.h"
+#include "core/CCalibrationList.h"
 #include "peers/CompanionMessages.h"
 #include "capture/CaptureDialogs.h"
 #include "commands/CommandStrings.h"
@@ -31,6 +32,7 @@
 #include "profile/Registry.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvImageDib.h"
+#include "resources/UiLanguage.h"
 #include "simulated/SimulatedDriver.h"
 #include "strings/Format.h"
 #include "testing/MessageBoxRecorder.h"
@@ -57,6 +59,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <stdlib.h>
@@ -988,4 +991,41 @@ TEST_F(CaptureTest, TheAcquisitionAreaOfARegionReachesTheHost)
     ASSERT_NE(doc->GetImageView(), nullptr);
     doc->GetImageView()->SetAcquisitionArea(CRect(3, 4, 21, 17));
     EXPECT_EQ(host().GetAOI(), CRect(3, 4, 21, 17));
+}
+
+// A combined capture's title is shown in the window, its thumbnail and the exit prompt: the temporary calibration is
+// named there as the session names it, never by the name calibration files store.
+TEST_F(CaptureTest, ACombinedCapturesTitleNamesTheCalibrationInTheSessionsLanguage)
+{
+    CCalibKeeper* current = TheCalibrationList().GetCurrentCalibration();
+    // The session's language and the program-wide calibration go back as they were however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [language = GetUiLanguage(), calibration = *current](void*) {
+        SetUiLanguage(language);
+        *TheCalibrationList().GetCurrentCalibration() = calibration;
+    });
+    ASSERT_EQ(host().SelectServer(0), 1);
+    std::string server;
+    host().GetCurrentServerName(server);
+    current->SetName(CCalibrationList::kTemporaryName);
+    current->SetMagnification(20);
+    const std::pair<LANGID, const char*> sessions[] = {{UI_LANGUAGE_ENGLISH, "Temporary"},
+                                                       {UI_LANGUAGE_KOREAN, "임시"}};
+    int n = 0;
+    for (const auto& [language, shown] : sessions) {
+        SetUiLanguage(language);
+        for (int k = 0; k < 2; ++k)
+            ASSERT_EQ(queue(FrameRows(k).data(), FrameRows(k).size()), 1);
+        CVistrelDoc* doc = Capture().AcquireImages(2, 0, 0);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetTitle(), Format("[%s] [x20] Grab using %s - %d", shown, server.c_str(), n++));
+    }
+    // Without a magnification, and for the stored name of "none".
+    SetUiLanguage(UI_LANGUAGE_ENGLISH);
+    current->SetName(CCalibrationList::kNoneName);
+    current->SetMagnification(-1);
+    for (int k = 0; k < 2; ++k)
+        ASSERT_EQ(queue(FrameRows(k).data(), FrameRows(k).size()), 1);
+    CVistrelDoc* doc = Capture().AcquireImages(2, 0, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), Format("[None] Grab using %s - %d", server.c_str(), n));
 }

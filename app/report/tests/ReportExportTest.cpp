@@ -89,14 +89,16 @@ struct FakePages
         source.removeSelected = [this](CVistrelView&) { ++removals; };
         source.statisticsMode = [this] { return statisticsMode; };
         source.setStatisticsMode = [this](bool on) { statisticsMode = on; };
+        source.mainListName = [](CVistrelView&) { return std::string("MANUAL_MEASUREMENT"); };
         return source;
     }
 };
 
-// Every non-empty cell as (sheet, row, column) -> the text the sheet shows (a number as its format shows it).
+// Every non-empty cell as (sheet, row, column) -> the text the sheet shows (a number as its format shows it), with
+// withKinds "s:" or "n:" before it for a text or a number.
 using Cells = std::map<std::tuple<std::string, int, int>, std::string>;
 
-Cells ReadWorkbook(const std::string& path)
+Cells ReadWorkbook(const std::string& path, bool withKinds = false)
 {
     const char* script = R"(
 import sys, openpyxl
@@ -110,11 +112,12 @@ for ws in wb.worksheets:
                 elif fmt == "0": text = "%d" % round(v)
                 elif fmt.startswith("0.") and set(fmt[2:]) == {"0"}: text = "%.*f" % (len(fmt) - 2, v)
                 else: text = "?" + fmt
+                if sys.argv[2] == "1": text = ("s:" if not isinstance(v, (int, float)) else "n:") + text
                 print("%s\t%d\t%d\t%s" % (ws.title, cell.row - 1, cell.column - 1, text))
 )";
     const QString interpreter = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     QProcess python;
-    python.start(interpreter, {"-c", script, QString::fromStdString(path)});
+    python.start(interpreter, {"-c", script, QString::fromStdString(path), withKinds ? "1" : "0"});
     EXPECT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     Cells cells;
@@ -284,19 +287,43 @@ TEST_F(ReportExportTest, WorkbookOfOneViewAndOfAllDocuments)
     QApplication::processEvents();
     ASSERT_EQ(registry->GetActiveDocument(), doc);
 
+    // The first picture is calibrated in micrometres at x20; the second has no calibration.
+    doc->GetCalibKeeper().Create(UNIT_MICROMETER, 10.0, 5.0, 20.0, 1, 0, 0, 0);
+    frame->Hooks().decimalPlaces = [] { return 2; };
+
+    // Each sheet opens with what the report module is handed besides the tables, labels beside their values.
+    auto addTop = [](Cells& cells, const std::string& sheet, const std::string& magnification, const std::string& unit) {
+        cells[{sheet, 0, 0}] = "MANUAL_MEASUREMENT";
+        cells[{sheet, 1, 0}] = "Magnification";
+        cells[{sheet, 1, 1}] = magnification;
+        cells[{sheet, 2, 0}] = "Unit";
+        cells[{sheet, 2, 1}] = unit;
+        cells[{sheet, 3, 0}] = "Number Format";
+        cells[{sheet, 3, 1}] = "0.00";
+        cells[{sheet, 5, 0}] = "Measurement Table";
+    };
     ASSERT_TRUE(Run(ID_REPORT_MANAGER));
     ASSERT_EQ(opened.size(), 1u);
     Cells expected;
-    AddCells(expected, "picture", kMain, 0);
-    expected[{"picture", 4, 0}] = "Statistics Table";
-    AddCells(expected, "picture", kStatistics, 5);
+    addTop(expected, "picture", "20", "Micrometer");
+    AddCells(expected, "picture", kMain, 6);
+    expected[{"picture", 10, 0}] = "Statistics Table";
+    AddCells(expected, "picture", kStatistics, 11);
     EXPECT_EQ(ReadWorkbook(opened[0]), expected);
 
     ASSERT_TRUE(Run(ID_REPORT_MANAGER_ALL));
     ASSERT_EQ(opened.size(), 2u);
-    AddCells(expected, "second", pages.main[secondView], 0);
-    expected[{"second", 3, 0}] = "Statistics Table";
+    addTop(expected, "second", "None", "Pixel");
+    AddCells(expected, "second", pages.main[secondView], 6);
+    expected[{"second", 9, 0}] = "Statistics Table";
     EXPECT_EQ(ReadWorkbook(opened[1]), expected);
+    // The magnification is a number in the sheet, the format code text: the numbers keep their own formats.
+    const Cells kinds = ReadWorkbook(opened[1], true);
+    EXPECT_EQ(kinds.at({"picture", 1, 1}), "n:20");
+    EXPECT_EQ(kinds.at({"picture", 3, 1}), "s:0.00");
+    EXPECT_EQ(kinds.at({"picture", 7, 1}), "n:12.500");
+    EXPECT_EQ(kinds.at({"picture", 12, 1}), "n:7.875");
+    EXPECT_EQ(kinds.at({"second", 1, 1}), "s:None");
 }
 
 TEST_F(ReportExportTest, AWorkbookGoesIntoTheUsersDocumentsAndIsNamedWhenNothingOpensIt)

@@ -162,6 +162,46 @@ TEST(ReportExcel, WorkbookReadsBackWithTheSameCells)
     EXPECT_EQ(cells, expected);
 }
 
+// The report module's parameter block opens each sheet: the heading alone, each field's value beside its label (a
+// value meant as a number is one only when it reads as one; a format code stays text), then the tables.
+TEST(ReportExcel, HeadingAndFieldsStandAboveTheTables)
+{
+    ReportSheet sheet;
+    sheet.name = "Fields";
+    sheet.heading = "MANUAL_MEASUREMENT";
+    sheet.fields = {{"Magnification", "20", true},
+                    {"Unit", "µm"},
+                    {"Number Format", "0.000"},
+                    {"Magnification", "None", true},
+                    {"Empty", ""}};
+    sheet.mainTitle = "Measurement Table";
+    sheet.main = Table({{"Name", "Length"}, {"L-0", "12.500"}});
+    sheet.statisticsTitle = "Statistics Table";
+    sheet.statistics = Table({{"", "Length"}, {"Count", "1"}});
+    EXPECT_EQ(ExcelNumberFormat(3), "0.000");
+    EXPECT_EQ(ExcelNumberFormat(0), "0.");
+    EXPECT_EQ(ExcelNumberFormat(40), "0." + std::string(15, '0'));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fields.xlsx");
+    ASSERT_EQ(ExportReportWorkbook(path.toStdString(), {sheet}), 1);
+    const Cells expected = {
+        {{"Fields", 0, 0}, "s:MANUAL_MEASUREMENT"},
+        {{"Fields", 1, 0}, "s:Magnification"},      {{"Fields", 1, 1}, "n:20"},
+        {{"Fields", 2, 0}, "s:Unit"},               {{"Fields", 2, 1}, "s:µm"},
+        {{"Fields", 3, 0}, "s:Number Format"},      {{"Fields", 3, 1}, "s:0.000"},
+        {{"Fields", 4, 0}, "s:Magnification"},      {{"Fields", 4, 1}, "s:None"},
+        {{"Fields", 5, 0}, "s:Empty"},
+        {{"Fields", 7, 0}, "s:Measurement Table"},
+        {{"Fields", 8, 0}, "s:Name"},               {{"Fields", 8, 1}, "s:Length"},
+        {{"Fields", 9, 0}, "s:L-0"},                {{"Fields", 9, 1}, "n:12.500"},
+        {{"Fields", 11, 0}, "s:Statistics Table"},
+        {{"Fields", 12, 1}, "s:Length"},
+        {{"Fields", 13, 0}, "s:Count"},             {{"Fields", 13, 1}, "n:1"},
+    };
+    EXPECT_EQ(ReadWorkbook(path), expected);
+}
+
 // A cell is a number only when the number, shown with the cell's decimals, is the cell's text: the writer tells
 // this from the characters alone, so the forms at its edges are checked against what the sheet shows.
 TEST(ReportExcel, OnlyCellsWrittenAsTheirNumberShowsThemAreNumbers)
