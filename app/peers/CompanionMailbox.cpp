@@ -17,7 +17,6 @@
 #include "view/CVistrelView.h"
 #include "view/ViewCommands.h"
 
-#include "qvcodec/CQvImageCodec.h"
 #include "qvimage/CQvImage.h"
 #include "strings/Format.h"
 #include "strings/StoredText.h"
