@@ -1,10 +1,13 @@
 #include "program/ProgramObjects.h"
 #include "core/QuitOnTerminate.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -27,8 +30,15 @@ int main(int argc, char** argv)
         // A request during the start-up (its boxes answered by closing them) ends the program without the loop.
         quitOnTerminate.MainLoopStarting();
         exitCode = started && !quitOnTerminate.Requested() ? QApplication::exec() : 0;
+        quitOnTerminate.MainLoopEnded();
         // Shut-down runs after a start that failed too: it releases what the start took.
         exitCode = app.ExitInstance();
+        // A picture whose read was given up (a share that stopped answering) may never come back: everything is
+        // saved by now, and the program ends without waiting for it, before the objects its reader uses go.
+        if (GivenUpWorkStillRunning() > 0) {
+            std::fflush(nullptr);
+            std::_Exit(exitCode);
+        }
     }
     return exitCode;
 }

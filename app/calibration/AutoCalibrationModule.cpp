@@ -15,12 +15,16 @@
 namespace {
 
 constexpr UINT IDS_MODULE_MISSING = 8130;
+constexpr UINT IDS_MODULE_NOT_LOADED = 8131;
 
 const StringTableRegistrar kAutoCalibrationStrings(
     "Vistrel",
     {
         {IDS_MODULE_MISSING, "Automatic calibration needs the module %s, which was not found.",
          "자동 교정에 필요한 모듈 %s 을(를) 찾을 수 없습니다."},
+        {IDS_MODULE_NOT_LOADED,
+         "Automatic calibration needs the module %s, which could not be loaded when the program started.",
+         "자동 교정에 필요한 모듈 %s 을(를) 프로그램을 시작할 때 불러오지 못했습니다."},
     });
 
 }  // namespace
@@ -33,6 +37,12 @@ AutoCalibrationRunner MakeAutoCalibrationModuleRunner(AutoCalibrationModuleCalls
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error) || !calls.runExtension) {
             AfxMessageBox(Format(LoadString("Vistrel", IDS_MODULE_MISSING).c_str(), path.c_str()),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        // The file is there but nothing of it runs: not a module, or left out at start after it failed.
+        if (calls.isLoaded && !calls.isLoaded(path)) {
+            AfxMessageBox(Format(LoadString("Vistrel", IDS_MODULE_NOT_LOADED).c_str(), path.c_str()),
                           MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }

@@ -18,7 +18,11 @@ struct AutoCalibrationModuleCalls
     // Runs the registered extension module at `path` on the active document; what its view's Run answered, 0 when
     // nothing of that path is registered.
     std::function<int(const std::string& path)> runExtension;
+    // Whether the module at `path` was loaded at start (a file that is not a module, or one skipped after it failed,
+    // is not).
+    std::function<bool(const std::string& path)> isLoaded;
 };
 
-// When the module file is missing the user is told which file was looked for, and the runner answers 0.
+// When the module file is missing, or is there but was not loaded, the user is told which file it is, and the
+// runner answers 0.
 AutoCalibrationRunner MakeAutoCalibrationModuleRunner(AutoCalibrationModuleCalls calls);

@@ -69,12 +69,12 @@ void PutHeader(std::vector<uint8_t>& out, const BITMAPINFOHEADER& header)
     Put32(out, header.biClrImportant);
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyNew = false)
 {
     if (bytes.empty())
         return false;
-    return WriteFileAtomically(
-        path, [&bytes](FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); });
+    const auto write = [&bytes](FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); };
+    return onlyNew ? WriteNewFileAtomically(path, write) : WriteFileAtomically(path, write);
 }
 
 }  // namespace
@@ -142,6 +142,11 @@ std::vector<uint8_t> BitmapFileBytes(const void* dib, size_t dibBytes)
 bool WriteBitmapFile(const std::string& path, const void* dib, size_t dibBytes)
 {
     return WriteBytes(path, BitmapFileBytes(dib, dibBytes));
+}
+
+bool WriteNewBitmapFile(const std::string& path, const void* dib, size_t dibBytes)
+{
+    return WriteBytes(path, BitmapFileBytes(dib, dibBytes), true);
 }
 
 bool WriteBitmapFile(const std::string& path, const QImage& picture)

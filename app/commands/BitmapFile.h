@@ -30,3 +30,5 @@ bool WriteBitmapFile(const std::string& path, const QImage& picture);
 // Writes a packed DIB as a bitmap file, through a temporary file. False when the DIB is refused (see
 // BitmapFileBytes) or the file could not be written.
 bool WriteBitmapFile(const std::string& path, const void* dib, size_t dibBytes);
+// The same, but only as a new file: when anything is at `path` already nothing is written (errno EEXIST).
+bool WriteNewBitmapFile(const std::string& path, const void* dib, size_t dibBytes);

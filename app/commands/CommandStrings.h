@@ -16,6 +16,10 @@ constexpr UINT IDS_COMPANION_CANNOT_START = 779;
 constexpr UINT IDS_AUTO_MEASURE_NOT_FOUND = 780;
 constexpr UINT IDS_AUTO_MEASURE_CANNOT_START = 781;
 constexpr UINT IDS_ABOUT_OEM = 8280;                // the About entry of an OEM edition; %s its title
+constexpr UINT IDS_TILING_NO_FOLDER = 8490;         // the exchange folder for the tiling tool cannot be used
+constexpr UINT IDS_TILING_NOT_WRITTEN = 8491;       // %s the capture file that could not be written
+constexpr UINT IDS_TILING_NOT_TAKEN = 8492;         // %s the capture file the tiling tool did not take
+constexpr UINT IDS_TILING_DIB_NOT_TAKEN = 8493;     // the tiling tool did not take a still image
 }  // namespace appstr
 
 // Texts the commands show as they stand, in every UI language.

@@ -2,6 +2,7 @@
 
 #include "capture/ImageCapture.h"
 #include "commands/BitmapFile.h"
+#include "commands/CommandStrings.h"
 #include "core/AppSeams.h"
 #include "core/ProgramServices.h"
 #include "peers/CompanionMailbox.h"
@@ -10,16 +11,24 @@
 #include "capturehost/CAcquireContainer.h"
 #include "qvimage/QvImageDib.h"
 #include "strings/Format.h"
+#include "ui/MessageBox.h"
 #include "winmsg/PeerBus.h"
 
 #include <QApplication>
 #include <QCursor>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Names passed over at most for one capture: far more than an exchange folder holds unless something fills it.
+constexpr int kCaptureNameAttempts = 100000;
 
 CompanionMailbox* Mailbox()
 {
@@ -58,21 +67,52 @@ std::vector<uint8_t> Snapshot(IAcquireHost& host)
     return buffer;
 }
 
+// The next capture number's file name in `folder`; the number wraps to 0 rather than overflowing.
+std::string NextCaptureName(const std::string& folder)
+{
+    const int number = g_nCaptureFileNo;
+    g_nCaptureFileNo = number == INT_MAX ? 0 : number + 1;
+    return folder + Format("capture%d.bmp", number);
+}
+
+// The bitmap as a new capture file: a number whose name is taken (an earlier run's capture, a file or folder someone
+// put there) is passed, and what is there is never replaced. The path, or empty with the user told why.
+std::string WriteNextCaptureFile(const void* dib, size_t bytes)
+{
+    const std::string folder = CompanionTempFolder();
+    if (folder.empty()) {
+        AfxMessageBox(AppCommandString(appstr::IDS_TILING_NO_FOLDER), MB_ICONERROR);
+        return {};
+    }
+    std::string path;
+    for (int attempt = 0; attempt < kCaptureNameAttempts; ++attempt) {
+        path = NextCaptureName(folder);
+        struct stat taken {};
+        if (::lstat(path.c_str(), &taken) == 0)
+            continue;
+        errno = 0;
+        if (WriteNewBitmapFile(path, dib, bytes))
+            return path;
+        if (errno != EEXIST)
+            break;  // taken between the look and the write: the next number
+    }
+    AfxMessageBox(Format(AppCommandString(appstr::IDS_TILING_NOT_WRITTEN).c_str(), path.c_str()), MB_ICONERROR);
+    return {};
+}
+
 bool SendBitmapFile(CompanionMailbox& mailbox, const void* dib, size_t bytes)
 {
-    const std::string path = NextCaptureFilePath();
-    return !path.empty() && WriteBitmapFile(path, dib, bytes) && mailbox.SendCapturePathToTiling(path);
+    const std::string path = WriteNextCaptureFile(dib, bytes);
+    if (path.empty())
+        return false;
+    if (mailbox.SendCapturePathToTiling(path))
+        return true;
+    // The tool went, hangs or refused: the file stays, and the user knows where.
+    AfxMessageBox(Format(AppCommandString(appstr::IDS_TILING_NOT_TAKEN).c_str(), path.c_str()), MB_ICONERROR);
+    return false;
 }
 
 }  // namespace
-
-std::string NextCaptureFilePath()
-{
-    const std::string folder = CompanionTempFolder();
-    if (folder.empty())
-        return {};
-    return folder + Format("capture%d.bmp", g_nCaptureFileNo++);
-}
 
 bool TilingToolListening()
 {
@@ -108,7 +148,11 @@ bool StillImageToTiling(IAcquireHost& host, const BITMAPINFOHEADER* dib, size_t 
         return needed != 0 && needed <= bytes && SendBitmapFile(*mailbox, dib, needed);
     }
     const std::vector<uint8_t> frame = Snapshot(host);
-    return !frame.empty() &&
-           mailbox->SendDibToTiling(QByteArray(reinterpret_cast<const char*>(frame.data()),
-                                               static_cast<qsizetype>(frame.size())));
+    if (frame.empty())
+        return false;
+    if (mailbox->SendDibToTiling(
+            QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size()))))
+        return true;
+    AfxMessageBox(AppCommandString(appstr::IDS_TILING_DIB_NOT_TAKEN), MB_ICONERROR);
+    return false;
 }

@@ -143,8 +143,11 @@ BOOL CVistrelApp::InitInstance()
         const auto onRestore = [this](const std::vector<std::string>& paths) { OnRestoreRequest(paths); };
         switch (m_parts.instanceGate->Claim(m_commandLine.openPaths, onRestore)) {
         case InstanceClaim::Owner: break;
-        case InstanceClaim::HandedOver: return 0;
+        case InstanceClaim::HandedOver:
+            m_anotherInstanceRuns = true;
+            return 0;
         case InstanceClaim::Unanswered:
+            m_anotherInstanceRuns = true;
             // Ending in silence would look as if the file had opened somewhere; the user is told, and whoever
             // started the program sees it fail.
             AfxMessageBox(StartupString(startstr::IDS_INSTANCE_DID_NOT_ANSWER), MB_ICONERROR);
@@ -254,8 +257,10 @@ int CVistrelApp::ExitInstance()
     // Last, as the framework's own shut-down does; a start that ended before the list was read keeps the stored one.
     if (m_recentFiles)
         m_recentFiles->WriteList(AppProfile());
-    // After the last settings write: the profile store and INI files that could not be written are named.
-    TellSettingsFileProblems();
+    // After the last settings write: the profile store and INI files that could not be written are named. A start
+    // that found the program running used no settings and wrote none: whatever the files hold, it ends in silence.
+    if (!m_anotherInstanceRuns)
+        TellSettingsFileProblems();
     return m_exitCode;
 }
 

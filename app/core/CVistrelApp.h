@@ -159,6 +159,8 @@ private:
     std::string m_helpFilePath;
     std::unique_ptr<IMainWindow> m_pMainWnd;
     bool m_instanceClaimed = false;
+    // This start found another instance and ends without running (its paths handed over, or not taken).
+    bool m_anotherInstanceRuns = false;
     int m_exitCode = 0;  // 1 when a running instance could not be handed this start
     // Later starts' requests (their paths) not yet acted on: they wait for the start-up to be complete.
     std::vector<std::vector<std::string>> m_handOvers;

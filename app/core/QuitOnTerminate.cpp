@@ -84,7 +84,9 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
         while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
         }
         if (state->looping) {
-            // Not in the middle of reading a picture: the document being made would appear after its window closed.
+            // A picture being read is given up, not waited for (a share that stopped answering would keep the
+            // process for good); the quit runs once that open's step is over.
+            GiveUpUiThreadWaits();
             RunWhenUiThreadIsFree(quit);
             return;
         }
@@ -118,6 +120,14 @@ void QuitOnTerminate::MainLoopStarting()
 {
     d->looping = true;
     d->closer.reset();
+}
+
+void QuitOnTerminate::MainLoopEnded()
+{
+    d->looping = false;
+    // A request already made ends the boxes of the shut-down too.
+    if (d->requested && !d->closer && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        d->closer = std::make_unique<ModalCloser>();
 }
 
 bool QuitOnTerminate::Requested() const

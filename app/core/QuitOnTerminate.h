@@ -6,7 +6,9 @@
 // Before the main event loop runs, quitting it would do nothing, and a request would be lost while a start-up box
 // waits for an answer. A request then ends the start-up instead: every modal box showing, and every one shown after
 // it until the main loop would start, is closed as the window manager would close it, and Requested() tells the
-// caller not to enter the main loop. Once the loop runs (MainLoopStarting), `quit` handles a request.
+// caller not to enter the main loop. Once the loop runs (MainLoopStarting), `quit` handles a request; once it has
+// ended (MainLoopEnded), a request closes the boxes of the shut-down in the same way, so that a box shown as the
+// program ends never holds it.
 #pragma once
 
 #include <QObject>
@@ -26,6 +28,8 @@ public:
 
     // Called just before the main event loop is entered: from then on `quit` handles a request.
     void MainLoopStarting();
+    // Called once the main event loop has ended (or was never entered): a request closes boxes again.
+    void MainLoopEnded();
     // A request came before the main loop ran: the program ends without entering it.
     bool Requested() const;
 

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -88,6 +89,56 @@ DocumentRegistry::~DocumentRegistry()
 DocumentRegistry* DocumentRegistry::Instance()
 {
     return g_instance;
+}
+
+bool DocumentRegistry::ReadImageFile(const std::string& path, CQvImage& image, QvCodecReadNote* note, int* pages)
+{
+    // What the reading thread fills; it stays with that thread when the read is given up.
+    struct Read
+    {
+        CQvImage image;
+        QvCodecReadNote note;
+        QvCodecReadFailure failure = QvCodecReadFailure::None;
+        bool read = false;
+        int pages = 1;
+    };
+    auto result = std::make_shared<Read>();
+    ImageFileReader reader = m_reader;
+    if (!reader)
+        if (CQvImageCodec* codec = Codec())
+            reader = [codec](const std::string& file, CQvImage& into, QvCodecReadNote& note,
+                             QvCodecReadFailure& failure) {
+                if (codec->Read(file.c_str(), &into, nullptr, 0, -1, -1, &note) == 1)
+                    return true;
+                // Asked on the same thread: finding out may read the whole file again.
+                failure = codec->WhyReadFails(file.c_str(), nullptr, 0);
+                return false;
+            };
+    if (reader) {
+        // A large picture takes a while, during which the program keeps painting and, after a moment, shows that
+        // it is opening the file and lets the user give up.
+        const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+        const WorkOutcome outcome = RunOffUiThread(
+            [result, reader, path, countPages = pages != nullptr] {
+                result->read = reader(path, result->image, result->note, result->failure);
+                // The file is looked at again for its pages here too: the share may stop answering meanwhile.
+                if (result->read && countPages)
+                    result->pages = TiffPageCount(path);
+            },
+            Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
+        if (outcome == WorkOutcome::GivenUp)
+            return false;
+    }
+    if (!result->read) {
+        AfxMessageBox(CannotOpenMessage(path, result->failure));
+        return false;
+    }
+    image = std::move(result->image);
+    if (note)
+        *note = result->note;
+    if (pages)
+        *pages = result->pages;
+    return true;
 }
 
 CQvImageCodec* DocumentRegistry::Codec() const
@@ -178,28 +229,11 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
     }
 
     // The document appears only once its image is in hand, so a file that cannot be read leaves nothing behind.
-    // The codec reads on a thread of its own: a large picture takes a while, during which the program keeps
-    // painting and, after a moment, shows that it is opening the file.
     CQvImage image;
     QvCodecReadNote note;
-    CQvImageCodec* codec = Codec();
-    bool read = false;
-    QvCodecReadFailure failure = QvCodecReadFailure::None;
-    if (codec) {
-        const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-        // Why a file does not read is asked on the same thread: finding out may read the whole file again.
-        RunOffUiThread(
-            [&] {
-                read = codec->Read(path.c_str(), &image, nullptr, 0, -1, -1, &note) == 1;
-                if (!read)
-                    failure = codec->WhyReadFails(path.c_str(), nullptr, 0);
-            },
-            Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
-    }
-    if (!read) {
-        AfxMessageBox(CannotOpenMessage(path, failure));
+    int pages = 1;
+    if (!ReadImageFile(path, image, &note, &pages))
         return nullptr;
-    }
     CVistrelDoc* doc = NewDocument(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
     doc->SetPathName(path, true);
     doc->SetImage(path, std::move(image));
@@ -210,7 +244,7 @@ CVistrelDoc* DocumentRegistry::OpenDocumentFile(const std::string& path)
                       MB_OK | MB_ICONINFORMATION);
     }
     // A file of several pages opens at its first: the user is told there are more.
-    if (const int pages = TiffPageCount(path); pages > 1 && m_frame) {
+    if (pages > 1 && m_frame) {
         m_frame->SetMessageText(Format(DocumentString(docstr::IDS_OPENED_PAGE_OF).c_str(), 1, pages));
         m_pageNoteOf = doc;
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/AppSeams.h"
+#include "qvcodec/CQvImageCodec.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@
 #include <vector>
 
 class CMainFrame;
-class CQvImageCodec;
+class CQvImage;
 class ProgramServices;
 class QMdiSubWindow;
 
@@ -46,10 +47,24 @@ public:
     using NativeOpener = std::function<CVistrelDoc*(const std::string& path)>;
     void SetNativeOpener(NativeOpener opener) { m_nativeOpener = std::move(opener); }
 
+    // How an image file is read: true with the image (and the note) filled, else false with why. Called off the UI
+    // thread; it may never return (a share that stopped answering).
+    using ImageFileReader = std::function<bool(const std::string& path, CQvImage& image, QvCodecReadNote& note,
+                                               QvCodecReadFailure& failure)>;
+    // Tests put a reader of their own here (a slow or stalled one); empty: the codec.
+    void SetImageFileReader(ImageFileReader reader) { m_reader = std::move(reader); }
+
+    // Reads the picture at `path` off the UI thread, with the progress window ("Opening <name>") and its Cancel.
+    // True with `image` (and `note`, and the file's page count in `pages`) filled; false when it did not read (the
+    // user is told which file failed and why) or the read was given up (by Cancel or the program ending; nothing is
+    // said then).
+    bool ReadImageFile(const std::string& path, CQvImage& image, QvCodecReadNote* note = nullptr,
+                       int* pages = nullptr);
+
     // ---- IDocumentHost
-    // A document already showing `path` is activated and returned. An image file is read through the codec and
-    // becomes a new document only when the read succeeded; otherwise the user is told which file failed and why,
-    // and null returned. A file with more bits a sample than the image keeps is said so once, here.
+    // A document already showing `path` is activated and returned. An image file is read as ReadImageFile does and
+    // becomes a new document only when the read succeeded; null otherwise. A file with more bits a sample than the
+    // image keeps is said so once, here.
     CVistrelDoc* OpenDocumentFile(const std::string& path) override;
     CVistrelDoc* NewDocument(const std::string& title) override;
     CVistrelView* FindLiveView() override;
@@ -86,6 +101,7 @@ private:
     std::vector<CVistrelDoc*> m_documents;
     std::vector<QPointer<CVistrelDoc>> m_closed;  // deleted later, or with the registry
     NativeOpener m_nativeOpener;
+    ImageFileReader m_reader;
     int m_untitledCount = 0;
     // The document the status bar's page note speaks of; compared, never followed.
     const CVistrelDoc* m_pageNoteOf = nullptr;

@@ -5,6 +5,8 @@
 #include "core/CVistrelApp.h"
 #include "document/DocumentRegistry.h"
 
+#include "ui/WorkOffUiThread.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -72,8 +74,6 @@ ProgramCompanionHost::ProgramCompanionHost(ProgramServices& program) : m_program
 
 DocumentRegistry* ProgramCompanionHost::Documents() { return &m_program.Documents(); }
 
-CQvImageCodec* ProgramCompanionHost::Codec() { return &m_program.Codec(); }
-
 CCalibrationList& ProgramCompanionHost::Calibrations() { return m_program.Calibrations(); }
 
 std::string ProgramCompanionHost::ProgramFolder() { return m_program.App().ProgramFolder(); }
@@ -107,12 +107,17 @@ void ProgramCompanionHost::RequestQuit()
     QWidget* window = MainWidget();
     if (!window)
         return;
-    // Not inside the message: a save prompt would keep the companion waiting on its answer. The close asks the
-    // documents as the close box does; the window saves its layout and tells the tiling tool; shut-down then
-    // stops the live display and releases the drivers.
+    // Not inside the message: a save prompt would keep the companion waiting on its answer. A picture being read
+    // is given up rather than waited for (a share that stopped answering would keep the program for good); the
+    // close then asks the other documents as the close box does; the window saves its layout and tells the tiling
+    // tool; shut-down then stops the live display and releases the drivers.
+    GiveUpUiThreadWaits();
     QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
-        if (window && window->close())
-            QCoreApplication::quit();
+        GiveUpUiThreadWaits();
+        RunWhenUiThreadIsFree([window] {
+            if (window && window->close())
+                QCoreApplication::quit();
+        });
     });
 }
 

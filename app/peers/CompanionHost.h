@@ -8,7 +8,6 @@
 #include <string>
 
 class CCalibrationList;
-class CQvImageCodec;
 class DocumentRegistry;
 class ProgramServices;
 class QWidget;
@@ -19,7 +18,6 @@ public:
     virtual ~ICompanionHost() = default;
     // Null where the program has none (nothing is then opened).
     virtual DocumentRegistry* Documents() = 0;
-    virtual CQvImageCodec* Codec() = 0;
     virtual CCalibrationList& Calibrations() = 0;
     // The program folder, ending in '/'.
     virtual std::string ProgramFolder() = 0;
@@ -30,7 +28,8 @@ public:
     // Applies a ShowWindow command (SW_HIDE .. SW_FORCEMINIMIZE) to the main window.
     virtual void ShowMainWindow(int showCommand) = 0;
     // Closes the program as the user's close would: unsaved documents are asked about first, and the user may keep
-    // the program running. Returns at once; the close runs from the event loop.
+    // the program running. An open in progress is given up, not waited for. Returns at once; the close runs from
+    // the event loop.
     virtual void RequestQuit() = 0;
     // Hands the capture drivers to the acquisition host again and raises the main window; with
     // `onlyWhenNoneSelected` only when the host has no driver selected.
@@ -51,7 +50,6 @@ public:
     explicit ProgramCompanionHost(ProgramServices& program);
 
     DocumentRegistry* Documents() override;
-    CQvImageCodec* Codec() override;
     CCalibrationList& Calibrations() override;
     std::string ProgramFolder() override;
     void RefillCalibrationBoxes() override;

@@ -17,11 +17,11 @@
 #include "view/CVistrelView.h"
 #include "view/ViewCommands.h"
 
-#include "qvcodec/CQvImageCodec.h"
 #include "qvimage/CQvImage.h"
 #include "strings/Format.h"
 #include "strings/StoredText.h"
 #include "ui/MessageBox.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -138,10 +138,11 @@ void CompanionMailbox::OnMessage(const QString& name, qint64 wParam, qint64 lPar
             std::filesystem::remove(path, error);
         }
     } else if (Is(name, kVideoRecorderFinished)) {
-        m_host.ReinstallDrivers(false);
+        AfterAnswer([this] { m_host.ReinstallDrivers(false); });
         handled = true;
     } else if (Is(name, kExternalCapture)) {
-        m_host.ExecuteCommand(ID_IMAGE_CAPTURE);
+        // The capture may refuse with a box (the video recorder holds the camera) or wait for the tiling tool.
+        AfterAnswer([this] { m_host.ExecuteCommand(ID_IMAGE_CAPTURE); });
         handled = true;
     } else if (Is(name, kFromImageDatabase)) {
         QByteArray list = attachment;
@@ -150,7 +151,7 @@ void CompanionMailbox::OnMessage(const QString& name, qint64 wParam, qint64 lPar
                 list = clipboard->text().toUtf8();
         handled = OpenPathList(list);
     } else if (Is(name, kFromAutoMeasure) || Is(name, kFromFurtherApplication)) {
-        m_host.ReinstallDrivers(true);
+        AfterAnswer([this] { m_host.ReinstallDrivers(true); });
         handled = true;
     } else if (Is(name, kAddZIndicator)) {
         handled = AddZIndicator(attachment);
@@ -160,6 +161,18 @@ void CompanionMailbox::OnMessage(const QString& name, qint64 wParam, qint64 lPar
         handled = true;
     }
     m_bus->SetReply(handled ? 1 : 0);
+}
+
+void CompanionMailbox::AfterAnswer(std::function<void()> action)
+{
+    // From the event loop, so the sender has its answer first; and not in the middle of an open the UI thread waits
+    // for (a hand-over served meanwhile), but once that open is done.
+    QTimer::singleShot(0, this, [mailbox = QPointer<CompanionMailbox>(this), action = std::move(action)]() mutable {
+        RunWhenUiThreadIsFree([mailbox, action = std::move(action)] {
+            if (mailbox)
+                action();
+        });
+    });
 }
 
 bool CompanionMailbox::OnTlvCommand(qint64 command, qint64 argument)
@@ -193,19 +206,23 @@ bool CompanionMailbox::OpenWithCalibration(int unit)
     unitsMapping.Close();
     pathMapping.Close();
 
-    if (!handOver.path.empty())
-        if (DocumentRegistry* documents = m_host.Documents())
-            documents->OpenDocumentFile(handOver.path);
+    // The open may tell of a file that does not read, and the read may be slow: after the answer. The calibration
+    // follows the open, as before.
+    AfterAnswer([this, handOver, unit] {
+        if (!handOver.path.empty())
+            if (DocumentRegistry* documents = m_host.Documents())
+                documents->OpenDocumentFile(handOver.path);
 
-    CCalibrationList& calibrations = m_host.Calibrations();
-    CCalibKeeper calibration = *calibrations.GetCurrentCalibration();
-    calibration.SetName(CCalibrationList::kTemporaryName);
-    calibration.SetUnitsPerPixel(handOver.unitsPerPixel);
-    calibration.SetMagnification(-1.0);
-    calibration.SetUnit(unit);
-    // The temporary name never enters the list: this becomes the current calibration only.
-    calibrations.StoreCalibration(calibration);
-    m_host.RefillCalibrationBoxes();
+        CCalibrationList& calibrations = m_host.Calibrations();
+        CCalibKeeper calibration = *calibrations.GetCurrentCalibration();
+        calibration.SetName(CCalibrationList::kTemporaryName);
+        calibration.SetUnitsPerPixel(handOver.unitsPerPixel);
+        calibration.SetMagnification(-1.0);
+        calibration.SetUnit(unit);
+        // The temporary name never enters the list: this becomes the current calibration only.
+        calibrations.StoreCalibration(calibration);
+        m_host.RefillCalibrationBoxes();
+    });
     return true;
 }
 
@@ -240,17 +257,19 @@ bool CompanionMailbox::NewDocumentFromBitmapFile(const std::string& path)
 bool CompanionMailbox::OpenPathList(const QByteArray& attachment)
 {
     const std::vector<std::string> paths = SplitCompanionPathList(attachment);
-    DocumentRegistry* documents = m_host.Documents();
-    if (paths.empty() || !documents)
+    if (paths.empty() || !m_host.Documents())
         return false;
-    for (const std::string& path : paths) {
-        const size_t dot = path.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        if (QString::fromStdString(extension).compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-            NewDocumentFromBitmapFile(path);
-        else
-            documents->OpenDocumentFile(path);
-    }
+    // A file that does not open is told in a box, and a read may be slow: the sender has its answer first.
+    AfterAnswer([this, paths] {
+        for (const std::string& path : paths) {
+            const size_t dot = path.rfind('.');
+            const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+            if (QString::fromStdString(extension).compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+                NewDocumentFromBitmapFile(path);
+            else if (DocumentRegistry* documents = m_host.Documents())
+                documents->OpenDocumentFile(path);
+        }
+    });
     return true;
 }
 
@@ -281,12 +300,19 @@ bool CompanionMailbox::OnCopiedDib(const QByteArray& bytes)
 bool CompanionMailbox::OnCopiedPath(const QByteArray& bytes)
 {
     const std::string path = PathFromBlock(bytes);
-    CQvImageCodec* codec = m_host.Codec();
-    CQvImage image;
-    if (path.empty() || !codec || codec->Read(path.c_str(), &image, nullptr, 0, -1, -1) != 1)
+    if (path.empty() || !m_host.Documents())
         return false;
-    const std::string title = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
-    return NewImageDocument(title, image, true) != nullptr;
+    // Taken: the picture is read after the answer, off the UI thread as every open is, and a file that does not
+    // read is told then.
+    AfterAnswer([this, path] {
+        DocumentRegistry* documents = m_host.Documents();
+        CQvImage image;
+        if (!documents || !documents->ReadImageFile(path, image))
+            return;
+        const std::string title = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+        NewImageDocument(title, image, true);
+    });
+    return true;
 }
 
 CVistrelDoc* CompanionMailbox::NewImageDocument(const std::string& title, const CQvImage& image, bool afterCopyData)

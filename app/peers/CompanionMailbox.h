@@ -5,7 +5,8 @@
 //
 // Contract: UI thread. The host outlives the mailbox; the bus may go first (the mailbox then does nothing). Everything from outside is bounded by the bytes
 // really sent: a block or a mapping that is short, unterminated or inconsistent is refused and changes nothing.
-// A send is answered with 1 when the message was acted on (every "TLV COM - NEW" command is), else 0.
+// A send is answered with 1 when the message was taken (every "TLV COM - NEW" command is), else 0. What may show a
+// box or take a while (opening files, a capture, installing the drivers) runs after the answer, from the event loop.
 #pragma once
 
 #include "peers/CompanionBitmap.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,8 @@ private:
     void OnMessage(const QString& name, qint64 wParam, qint64 lParam, const QByteArray& attachment);
     void OnCopyData(quint32 code, const QByteArray& bytes, const QString& sender);
 
+    // Runs `action` from the event loop, after the sender has its answer and after any open in progress.
+    void AfterAnswer(std::function<void()> action);
     bool OnTlvCommand(qint64 command, qint64 argument);
     bool OpenWithCalibration(int unit);
     bool NewDocumentFromBitmapFile(const std::string& path);

@@ -429,6 +429,14 @@ int CPlugInHost::RunExtPlugIn(const std::string& path, int index)
     return 0;
 }
 
+bool CPlugInHost::HasExtPlugIn(const std::string& path) const
+{
+    for (const auto& record : m_manager.GetMenuRecords())
+        if (SamePathIgnoringCase(record->path, path))
+            return true;
+    return false;
+}
+
 bool CPlugInHost::IsResidentRunning(UINT id) const
 {
     for (CVistrelDoc* doc : CVistrelDoc::AllDocuments())

@@ -78,6 +78,8 @@ public:
     int ExecutePlugInCallback(UINT id);
     // Runs the first registered entry of the module at `path` (compared without case) with `index` (-1: any).
     int RunExtPlugIn(const std::string& path, int index);
+    // True when the module at `path` (compared without case) has a registered entry: it was loaded at start.
+    bool HasExtPlugIn(const std::string& path) const;
     // Gives `doc` the plug-ins attached to the first other open document, run on `doc`.
     void AttachActivePlugIns(CVistrelDoc* doc);
     // True when a document holds a record of the resident entry of command `id`: running it again runs the

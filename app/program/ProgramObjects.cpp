@@ -113,7 +113,8 @@ ProgramObjects::ProgramObjects(const QStringList& arguments, const std::string& 
             InstallCalibrationCommands(frame, m_calibrationList, m_environment.GetFolder(AppFolder::Calibration))
                 .SetAutoCalibrationRunner(MakeAutoCalibrationModuleRunner(
                     {[this] { return m_environment.GetProgramModuleFolder(AppFolder::PlugIn); },
-                     [this](const std::string& path) { return m_plugInHost->RunExtPlugIn(path, -1); }}));
+                     [this](const std::string& path) { return m_plugInHost->RunExtPlugIn(path, -1); },
+                     [this](const std::string& path) { return m_plugInHost->HasExtPlugIn(path); }}));
             // The application's dialog commands open the dialogs of the frame they belong to.
             AppCommandHooks& commands = app.Commands().Hooks();
             commands.preferencesDialog = [this, &frame] {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -144,7 +145,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
     });
 }
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& write)
+namespace {
+
+// Puts the finished temporary file at `path`: over what is there, or only where nothing is (EEXIST otherwise).
+bool PutInPlace(const std::string& temp, const std::string& path, bool replace)
+{
+    if (replace)
+        return ::rename(temp.c_str(), path.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the exclusive rename: a hard link is made only where no name is, just as exclusively.
+    if (::link(temp.c_str(), path.c_str()) != 0)
+        return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
+bool WriteThroughTemp(const std::string& path, const std::function<bool(FILE*)>& write, bool replace)
 {
     // What earlier writes of this file left when they were cut short goes first: each may be as large as the file.
     RemoveStaleAtomicWriteTemps(path);
@@ -154,7 +173,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     // by a new file, with the umask's mode.
     mode_t mode = 0666;
     struct stat existing {};
-    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool replacing = replace && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (replacing)
         mode = existing.st_mode & 07777;
 
@@ -188,7 +207,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     // A rename that reached the disk ahead of the data would leave an empty file after a power cut.
     ok = ok && Succeeded(::fsync(fd) == 0, error);
     ok = Succeeded(std::fclose(file) == 0, error) && ok;  // closing lets go of the lock
-    ok = ok && Succeeded(::rename(temp.c_str(), path.c_str()) == 0, error);
+    ok = ok && Succeeded(PutInPlace(temp, path, replace), error);
     if (!ok) {
         ::unlink(temp.c_str());
         errno = error;
@@ -196,4 +215,16 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*
     }
     SyncFolder(FolderOf(path));
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& write)
+{
+    return WriteThroughTemp(path, write, true);
+}
+
+bool WriteNewFileAtomically(const std::string& path, const std::function<bool(FILE*)>& write)
+{
+    return WriteThroughTemp(path, write, false);
 }

@@ -39,3 +39,7 @@ VISTREL_EXPORT bool WriteFileAtomically(const std::string& path, std::string_vie
 // it wrote everything; the file replaces `path` only then. An exception from `write` removes the temporary file
 // and goes on to the caller.
 VISTREL_EXPORT bool WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& write);
+// The same, but `path` is only ever created, never replaced: when anything is there already (a file, a folder, a
+// link, even a dangling one) nothing is written and errno is EEXIST. For numbered files handed to another program,
+// where an existing name is someone's file.
+VISTREL_EXPORT bool WriteNewFileAtomically(const std::string& path, const std::function<bool(FILE*)>& write);

@@ -18,6 +18,10 @@ const StringTableRegistrar kStrings(kModuleName, {
     {IDS_NO_TICKS, "No evenly spaced tick marks were found on this image.\nOpen a picture of a stage micrometer or a ruler.",
      "이 이미지에서 일정한 간격의 눈금을 찾지 못했습니다.\n스테이지 마이크로미터나 자의 이미지를 여십시오."},
     {IDS_MARK_LABEL, "%.3f px", "%.3f 픽셀"},
+    {IDS_SEARCHING, "Looking for the tick marks...", "눈금을 찾는 중..."},
+    {IDS_CANNOT_FINISH,
+     "The automatic calibration could not finish: there is not enough memory for a picture this large.",
+     "자동 교정을 마칠 수 없습니다. 이렇게 큰 영상을 다룰 메모리가 부족합니다."},
 });
 
 }  // namespace

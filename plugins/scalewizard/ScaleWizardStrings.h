@@ -18,6 +18,8 @@ enum ScaleWizardStringId
     IDS_NAME_IT = 7,
     IDS_NO_TICKS = 8,
     IDS_MARK_LABEL = 9,
+    IDS_SEARCHING = 10,
+    IDS_CANNOT_FINISH = 11,
 };
 
 std::string ScaleWizardString(int id);

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -17,7 +18,9 @@ constexpr int kSearchSide = 600;
 // The projection is smoothed so that the fundamental outweighs the harmonics of a comb of one-pixel lines.
 constexpr double kProfileSigma = 1.0;
 
-cv::Mat GreyFloat(const cv::Mat& picture)
+// Grey bytes, the picture itself when it is grey already: a picture may be as large as memory allows, so no copy
+// larger than a byte a pixel is made of it.
+cv::Mat Grey(const cv::Mat& picture)
 {
     cv::Mat grey;
     if (picture.channels() == 3)
@@ -26,9 +29,12 @@ cv::Mat GreyFloat(const cv::Mat& picture)
         cv::cvtColor(picture, grey, cv::COLOR_BGRA2GRAY);
     else
         grey = picture;
-    cv::Mat result;
-    grey.convertTo(result, CV_64F);
-    return result;
+    return grey;
+}
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
 }
 
 // The picture's departure from its mean grey, summed along lines across direction `angle` (degrees): one value per
@@ -41,7 +47,10 @@ struct Profile
     double origin = 0.0;
 };
 
-Profile Project(const cv::Mat& grey, double angle)
+// `Pixel`: the grey's element type (bytes of the whole picture, doubles of the search picture). Stops early, with a
+// profile of what was summed, once `stop` is set.
+template <typename Pixel>
+Profile Project(const cv::Mat& grey, double angle, const std::atomic<bool>* stop = nullptr)
 {
     const double rad = angle * std::numbers::pi / 180.0;
     const double c = std::cos(rad);
@@ -55,8 +64,8 @@ Profile Project(const cv::Mat& grey, double angle)
     profile.origin = -reach;
     profile.values.assign(bins, 0.0);
     std::vector<double>& sum = profile.values;
-    for (int y = 0; y < grey.rows; ++y) {
-        const double* row = grey.ptr<double>(y);
+    for (int y = 0; y < grey.rows && !Stopped(stop); ++y) {
+        const Pixel* row = grey.ptr<Pixel>(y);
         const double base = (y - cy) * s + reach;
         for (int x = 0; x < grey.cols; ++x) {
             const double at = (x - cx) * c + base;
@@ -235,27 +244,34 @@ std::vector<double> TickPositions(const std::vector<double>& p, double origin, d
 
 }  // namespace
 
-TickPeriod FindTickPeriod(const cv::Mat& picture)
+TickPeriod FindTickPeriod(const cv::Mat& picture, const std::atomic<bool>* stop)
 {
     TickPeriod result;
     if (picture.empty() || picture.depth() != CV_8U)
         return result;
-    const cv::Mat grey = GreyFloat(picture);
-    cv::Mat search = grey;
-    double scale = 1.0;
+    const cv::Mat grey = Grey(picture);
+    cv::Mat search;
     const int side = std::max(grey.cols, grey.rows);
     if (side > kSearchSide) {
-        scale = static_cast<double>(kSearchSide) / side;
-        cv::resize(grey, search, cv::Size(), scale, scale, cv::INTER_AREA);
+        const double scale = static_cast<double>(kSearchSide) / side;
+        cv::Mat small;
+        cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
+        small.convertTo(search, CV_64F);
+    } else {
+        grey.convertTo(search, CV_64F);
     }
-    auto sharpnessAt = [&](double angle) { return PeriodicEnergy(Slope(Project(search, angle).values)); };
+    if (Stopped(stop)) {
+        result.stopped = true;
+        return result;
+    }
+    auto sharpnessAt = [&](double angle) { return PeriodicEnergy(Slope(Project<double>(search, angle).values)); };
     double bestAngle = 0;
     double best = -1;
     for (double step : {2.0, 0.25, 0.05}) {
         const double centre = bestAngle;
         const double from = best < 0 ? 0.0 : centre - 8 * step;
         const double to = best < 0 ? 180.0 - step : centre + 8 * step;
-        for (double angle = from; angle <= to + 1e-9; angle += step) {
+        for (double angle = from; angle <= to + 1e-9 && !Stopped(stop); angle += step) {
             const double s = sharpnessAt(angle);
             if (s > best) {
                 best = s;
@@ -264,7 +280,11 @@ TickPeriod FindTickPeriod(const cv::Mat& picture)
         }
     }
     bestAngle = std::fmod(bestAngle + 360.0, 180.0);
-    const Profile profile = Project(grey, bestAngle);
+    const Profile profile = Project<uchar>(grey, bestAngle, stop);
+    if (Stopped(stop)) {
+        result.stopped = true;
+        return result;
+    }
     const std::vector<double> centred = Centred(profile.values);
     const std::vector<double> slope = Slope(centred);
     result.angle = bestAngle;

@@ -11,6 +11,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <atomic>
 #include <vector>
 
 namespace scalewizard {
@@ -25,6 +26,8 @@ struct TickPeriod
     // Where the ticks stand: positions along the direction, measured from the picture's centre, of the ticks found
     // from the first to the last the projection shows.
     std::vector<double> ticks;
+    // The search was told to stop before it ended (nothing above is meaningful then).
+    bool stopped = false;
 };
 
 // Periods outside [kMinPeriod, a third of the pattern's length] are not looked for: fewer than three ticks say
@@ -34,7 +37,8 @@ constexpr double kMinPeriod = 2.5;
 constexpr double kMinRegularity = 0.3;
 
 // `grey`: CV_8UC1, CV_8UC3 or CV_8UC4 (the colour ones are turned grey). Dark ticks on a light ground and light
-// on dark are found alike.
-TickPeriod FindTickPeriod(const cv::Mat& picture);
+// on dark are found alike. Beside the picture it holds a grey byte a pixel (none for a grey picture) and a small
+// search picture. Once `stop` is set (from another thread) it returns soon, marked stopped; may throw bad_alloc.
+TickPeriod FindTickPeriod(const cv::Mat& picture, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace scalewizard

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using testing_support::MessageBoxes;
 
@@ -41,6 +42,7 @@ constexpr UINT kNamePane = 444;
 enum class Module
 {
     None,
+    NotAModule,  // a file of the module's name that is no shared object: left out at start
     StandIn,
     Real
 };
@@ -54,7 +56,9 @@ protected:
         MessageBoxes().Reset();
         const std::filesystem::path plugIns = m_program.path().toStdString() + "/components/Plug-Ins";
         std::filesystem::create_directories(plugIns);
-        if (module != Module::None)
+        if (module == Module::NotAModule)
+            std::ofstream(plugIns / "ScaleWizard.so") << "not a shared object";
+        else if (module != Module::None)
             std::filesystem::copy_file(module == Module::Real ? SCALEWIZARD_MODULE : SCALEWIZARD_STAND_IN,
                                        plugIns / "ScaleWizard.so");
         m_objects = std::make_unique<ProgramObjects>(
@@ -188,6 +192,20 @@ TEST_F(AutomaticCalibrationTest, AMissingModuleIsNamedToTheUser)
     ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
     EXPECT_NE(MessageBoxes().Boxes()[0].text.find("components/Plug-Ins/ScaleWizard.so"), std::string::npos)
         << MessageBoxes().Boxes()[0].text;
+    EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 2.0);
+}
+
+// A module file that was left out at start (here: no shared object at all) is named too, as not loaded.
+TEST_F(AutomaticCalibrationTest, AModuleLeftOutAtStartIsNamedToTheUser)
+{
+    Start(Module::NotAModule);
+    CVistrelDoc* doc = Open();
+    MessageBoxes().Reset();
+    Calibrate();
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    const std::string& text = MessageBoxes().Boxes()[0].text;
+    EXPECT_NE(text.find("components/Plug-Ins/ScaleWizard.so"), std::string::npos) << text;
+    EXPECT_NE(text.find("could not be loaded"), std::string::npos) << text;
     EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 2.0);
 }
 

@@ -5,7 +5,9 @@
 #include "commands/AppCommands.h"
 #include "core/BusInstanceGate.h"
 #include "core/CCalibrationList.h"
+#include "peers/CompanionMailbox.h"
 #include "peers/CompanionMessages.h"
+#include "peers/CompanionTempFolder.h"
 #include "capture/CaptureDialogs.h"
 #include "commands/CommandStrings.h"
 #include "capture/CaptureHostAdapter.h"
@@ -37,6 +39,7 @@
 #include "strings/Format.h"
 #include "testing/MessageBoxRecorder.h"
 #include "winmsg/LocalPeerBus.h"
+#include "winmsg/PeerFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +52,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -872,6 +876,65 @@ TEST_F(CaptureTest, TilingToolTakesCapturesAsBitmapFilesAndStillImagesAsPackedDi
     EXPECT_EQ(g_nCaptureFileNo, 3);
     EXPECT_EQ(DocumentCount(), documents);
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    host().StopOverlay();
+#endif
+}
+
+// Each capture for the tiling tool is a new file: names taken (the last run's capture0.bmp, a folder) are passed
+// and never replaced. A capture that cannot be handed over is told: a tool that never answers, an exchange folder
+// replaced by a link.
+TEST_F(CaptureTest, CapturesForTheTilingToolAreNewFilesAndAHandOverThatFailsIsTold)
+{
+#ifndef PEER_CLI
+    GTEST_SKIP() << "peer-cli is not built";
+#else
+    const std::string exchange = CompanionTempFolder();
+    ASSERT_FALSE(exchange.empty());
+    const QString lastRun = QString::fromStdString(exchange + "capture0.bmp");
+    {
+        QFile earlier(lastRun);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the last run's capture");
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(exchange + "capture1.bmp"));
+    g_nCaptureFileNo = 0;
+    Feed({FrameRows(5)}, 5);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_SELECT_DEVICE));
+    CVistrelView* live = app().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
+    {
+        QTemporaryDir received;
+        TilingTool tiling(received.path());
+        ASSERT_TRUE(tiling.WaitReady());
+        ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_CAPTURE));
+        ASSERT_TRUE(tiling.WaitForCopies(1));
+        EXPECT_TRUE(tiling.Copies()[0].endsWith(QStringLiteral("/capture2.bmp"))) << tiling.Copies()[0].toStdString();
+    }
+    EXPECT_EQ(FileBytes(lastRun), "the last run's capture");
+    EXPECT_TRUE(std::filesystem::is_directory(exchange + "capture1.bmp"));
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+
+    // A tool whose window is there but never answers: the user hears which capture it did not take.
+    QLocalServer silent;
+    QLocalServer::removeServer(PeerSocketPath(CompanionMailbox::TilingTitle()));
+    ASSERT_TRUE(silent.listen(PeerSocketPath(CompanionMailbox::TilingTitle())));
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_CAPTURE));
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().Boxes()[0].text,
+              Format(AppCommandString(appstr::IDS_TILING_NOT_TAKEN).c_str(), (exchange + "capture3.bmp").c_str()));
+
+    // The exchange folder replaced by a link to a folder others could read: nothing is written there, and the user
+    // is told.
+    QTemporaryDir elsewhere;
+    std::filesystem::rename(exchange, exchange.substr(0, exchange.size() - 1) + ".moved");
+    std::filesystem::create_directory_symlink(elsewhere.path().toStdString(), exchange.substr(0, exchange.size() - 1));
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_CAPTURE));
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 2u);
+    EXPECT_EQ(MessageBoxes().Boxes()[1].text, AppCommandString(appstr::IDS_TILING_NO_FOLDER));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    std::filesystem::remove(exchange.substr(0, exchange.size() - 1));
+    std::filesystem::rename(exchange.substr(0, exchange.size() - 1) + ".moved", exchange.substr(0, exchange.size() - 1));
     host().StopOverlay();
 #endif
 }

@@ -2,6 +2,7 @@
 #include "core/StartupStrings.h"
 #include "core/tests/AppFakes.h"
 
+#include "profile/Registry.h"
 #include "testing/MessageBoxRecorder.h"
 #include "winmsg/LocalPeerBus.h"
 #include "winmsg/PeerFolder.h"
@@ -12,7 +13,14 @@
 #include <QLockFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace app_fakes;
 using testing_support::MessageBoxes;
@@ -183,4 +191,44 @@ TEST_F(AppInstanceTest, SecondStartOpensTheFileItselfWhenNoFirstInstanceListens)
     EXPECT_EQ(thirdGate.Claim({}, nullptr), InstanceClaim::HandedOver);
     EXPECT_EQ(second->ExitInstance(), 0);
     documents = nullptr;
+}
+
+// A second start hands its paths over and ends, whatever the settings files hold: it used no settings, so a profile
+// store that is a FIFO, a folder, a huge file or a device is nothing to tell of, and no box holds its end.
+TEST_F(AppInstanceTest, SecondStartEndsInSilenceWhateverTheSettingsFilesHold)
+{
+    const QString identity = QStringLiteral("{vistrel-test-store-%1}").arg(QCoreApplication::applicationPid());
+    BusInstanceGate firstGate(identity);
+    std::unique_ptr<CVistrelApp> first = NewApp(&firstGate);
+    ASSERT_TRUE(first->InitInstance());
+    const std::string folder = config.path().toStdString() + "/QRX";
+    const std::string store = folder + "/registry-hkcu.reg";
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(store.c_str(), 0600) == 0; }},
+        {"a folder", [&] { return ::mkdir(store.c_str(), 0700) == 0; }},
+        {"a 100-MB file", [&] { return std::ofstream(store).good() && ::truncate(store.c_str(), 100 << 20) == 0; }},
+        {"/dev/zero", [&] { return ::symlink("/dev/zero", store.c_str()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::remove_all(store, error);
+        ASSERT_TRUE(c.make()) << c.what;
+        RegReloadStore();
+        MessageBoxes().Reset();
+        BusInstanceGate secondGate(identity);
+        std::unique_ptr<CVistrelApp> second =
+            NewApp(&secondGate, {QStringLiteral("--open"), QStringLiteral("/images/a.png")});
+        EXPECT_FALSE(second->InitInstance()) << c.what;
+        EXPECT_EQ(second->ExitInstance(), 0) << c.what;
+        EXPECT_TRUE(MessageBoxes().Boxes().empty()) << c.what;
+        std::filesystem::remove_all(store, error);
+    }
+    RegTakeStoreProblems();
+    RegReloadStore();
+    first->ExitInstance();
 }

@@ -1,8 +1,10 @@
 #include "core/QuitOnTerminate.h"
 
 #include "testing/MessageBoxRecorder.h"
+#include "testing/StalledRead.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -77,4 +79,51 @@ TEST(QuitOnTerminateTest, ARequestDuringAStartUpBoxEndsTheStartUp)
     watchdog();
     EXPECT_EQ(AfxMessageBox("does not answer", MB_YESNO), IDNO);
     EXPECT_FALSE(watchdogClosed);
+}
+
+// A request while a picture is being read gives that read up rather than waiting for it (a share that stopped
+// answering would keep the process for good); the quit runs once the open's step is over.
+TEST(QuitOnTerminateTest, ARequestDuringAReadGivesTheReadUpAndQuitsAfterIt)
+{
+    int quits = 0;
+    QuitOnTerminate guard([&quits] { ++quits; });
+    ASSERT_TRUE(guard.IsInstalled());
+    guard.MainLoopStarting();
+    const testing_support::StalledRead stalled;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(RunOffUiThread([stalled] { stalled.Wait(); }, "Opening slide.png", 0), WorkOutcome::GivenUp);
+    EXPECT_EQ(quits, 0) << "not in the middle of the open's step";
+    QElapsedTimer waited;
+    waited.start();
+    while (quits == 0 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(stalled.Returned());
+    stalled.Release();
+}
+
+// Once the main loop has ended, a box of the shut-down (a settings file that cannot be written) does not hold the
+// program against a request: it is closed as at the start-up.
+TEST(QuitOnTerminateTest, ARequestDuringAShutDownBoxClosesIt)
+{
+    SetMessageBoxHook({});
+    struct RestoreHooks
+    {
+        ~RestoreHooks() { testing_support::MessageBoxes().Install(); }
+    } restore;
+    QuitOnTerminate guard([] {});
+    ASSERT_TRUE(guard.IsInstalled());
+    guard.MainLoopStarting();
+    guard.MainLoopEnded();
+    bool watchdogClosed = false;
+    QObject timers;
+    QTimer::singleShot(20000, &timers, [&watchdogClosed] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            watchdogClosed = true;
+            box->close();
+        }
+    });
+    QTimer::singleShot(100, &timers, [] { std::raise(SIGTERM); });
+    AfxMessageBox("settings not saved", MB_OK | MB_ICONWARNING);
+    EXPECT_FALSE(watchdogClosed) << "the request was ignored";
 }

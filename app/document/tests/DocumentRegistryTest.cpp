@@ -15,9 +15,11 @@
 #include "qvcodec/CQvImageCodec.h"
 #include "qvimage/QvImageDib.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/StalledRead.h"
 #include "ui/WorkOffUiThread.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -27,9 +29,12 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -43,6 +48,7 @@
 #include <stdlib.h>
 
 using testing_support::MessageBoxes;
+using testing_support::StalledRead;
 
 namespace {
 
@@ -266,6 +272,41 @@ TEST_F(DocumentRegistryTest, OpensAskedForDuringAReadWaitForIt)
     ASSERT_EQ(registry->Documents().size(), 1u);
     EXPECT_EQ(registry->Documents().front()->GetPathName(), path);
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
+}
+
+// A read that stops answering (a share gone away) does not hold the program: the progress window's Cancel gives the
+// open up, no document appears and nothing is said; the next open reads as ever.
+TEST_F(DocumentRegistryTest, AnOpenWhoseReadStallsIsGivenUpByCancel)
+{
+    const StalledRead stalled;
+    registry->SetImageFileReader([stalled](const std::string&, CQvImage&, QvCodecReadNote&, QvCodecReadFailure&) {
+        stalled.Wait();
+        return false;
+    });
+    QString label;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible()) {
+                label = progress->labelText();
+                press.stop();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+    });
+    press.start(10);
+    EXPECT_EQ(registry->OpenDocumentFile("/share/gone/slide.png"), nullptr);
+    press.stop();
+    EXPECT_EQ(label, "Opening slide.png...");
+    EXPECT_TRUE(stalled.Entered());
+    EXPECT_FALSE(stalled.Returned());
+    EXPECT_TRUE(registry->Documents().empty());
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    stalled.Release();
+
+    registry->SetImageFileReader(nullptr);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    EXPECT_NE(registry->OpenDocumentFile(WritePng("after.png", picture)), nullptr);
 }
 
 // A little-endian TIFF of `pages` grey 4 x 2 pages, uncompressed, one strip each, its directories chained.

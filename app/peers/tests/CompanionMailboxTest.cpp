@@ -17,12 +17,16 @@
 #include "profile/CAppProfile.h"
 #include "profile/Registry.h"
 #include "qvcodec/CQvImageCodec.h"
+#include "testing/FifoWatchdog.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/StalledRead.h"
+#include "ui/WorkOffUiThread.h"
 #include "view/CVistrelView.h"
 #include "winmsg/LocalPeerBus.h"
 #include "winmsg/NamedMapping.h"
 #include "winmsg/PeerFolder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,11 +35,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocalServer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -49,6 +58,7 @@
 using namespace companion;
 using namespace peertest;
 using testing_support::MessageBoxes;
+using testing_support::StalledRead;
 
 namespace {
 
@@ -70,12 +80,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kAnswerBoundMs
 class RecordingHost : public ICompanionHost
 {
 public:
-    RecordingHost(DocumentRegistry& documents, CQvImageCodec& codec, CCalibrationList& calibrations)
-        : m_documents(documents), m_codec(codec), m_calibrations(calibrations)
+    RecordingHost(DocumentRegistry& documents, CCalibrationList& calibrations)
+        : m_documents(documents), m_calibrations(calibrations)
     {
     }
     DocumentRegistry* Documents() override { return &m_documents; }
-    CQvImageCodec* Codec() override { return &m_codec; }
     CCalibrationList& Calibrations() override { return m_calibrations; }
     std::string ProgramFolder() override { return programFolder; }
     void RefillCalibrationBoxes() override { calls.push_back("refill"); }
@@ -86,14 +95,19 @@ public:
     {
         calls.push_back(onlyWhenNoneSelected ? "install when none selected" : "install");
     }
-    void ExecuteCommand(UINT id) override { calls.push_back("command " + std::to_string(id)); }
+    void ExecuteCommand(UINT id) override
+    {
+        calls.push_back("command " + std::to_string(id));
+        if (onCommand)
+            onCommand();
+    }
 
     std::vector<std::string> calls;
     std::string programFolder = "/nonexistent/";
+    std::function<void()> onCommand;
 
 private:
     DocumentRegistry& m_documents;
-    CQvImageCodec& m_codec;
     CCalibrationList& m_calibrations;
 };
 
@@ -136,6 +150,50 @@ struct TestPeer : QObject
     std::function<void(const QString&)> onMessage;
 };
 
+// A companion on a thread of its own: its send waits there while the program's UI thread (the test's) runs, as
+// between two programs.
+class ThreadedSender
+{
+public:
+    ~ThreadedSender()
+    {
+        if (m_thread)
+            m_thread->wait();
+    }
+    void Send(const char* name, qint64 w, qint64 l, const QByteArray& attachment = {})
+    {
+        Start([=](LocalPeerBus& bus) {
+            return bus.SendMessage(QString::fromLatin1(kProgramIdentity), QString::fromLatin1(name), w, l,
+                                   kAnswerBoundMs, attachment);
+        });
+    }
+    void Copy(quint32 code, const QByteArray& bytes)
+    {
+        Start([=](LocalPeerBus& bus) {
+            return bus.SendCopyData(QString::fromLatin1(kProgramIdentity), code, bytes, kAnswerBoundMs);
+        });
+    }
+    bool Answered() const { return m_answered; }
+    // The answer, once Answered().
+    PeerReply Reply() const { return m_reply; }
+
+private:
+    void Start(std::function<PeerReply(LocalPeerBus&)> send)
+    {
+        // A QThread: the socket's notifiers need the event dispatcher it starts with.
+        m_thread.reset(QThread::create([this, send = std::move(send)] {
+            LocalPeerBus bus;
+            m_reply = send(bus);
+            m_answered = true;
+        }));
+        m_thread->start();
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_answered{false};
+    PeerReply m_reply;
+};
+
 class CompanionMailboxTest : public ::testing::Test
 {
 protected:
@@ -155,7 +213,7 @@ protected:
         registry = std::make_unique<DocumentRegistry>(&codec);
         registry->AttachMainFrame(frame.get());
         CVistrelDoc::ResetCascadeCounter();
-        host = std::make_unique<RecordingHost>(*registry, codec, calibrations);
+        host = std::make_unique<RecordingHost>(*registry, calibrations);
         ASSERT_TRUE(programBus.Listen(QString::fromLatin1(kProgramIdentity)));
         mailbox = std::make_unique<CompanionMailbox>(programBus, *host);
         mailbox->SetTilingPollInterval(10);
@@ -176,15 +234,26 @@ protected:
         RegReloadStore();
     }
 
+    // A send and what the program does after its answer.
     PeerReply Send(const char* name, qint64 w = 0, qint64 l = 0, const QByteArray& attachment = {})
     {
-        return sender.SendMessage(QString::fromLatin1(kProgramIdentity), QString::fromLatin1(name), w, l, kAnswerBoundMs,
-                                  attachment);
+        const PeerReply reply = sender.SendMessage(QString::fromLatin1(kProgramIdentity), QString::fromLatin1(name), w,
+                                                   l, kAnswerBoundMs, attachment);
+        Settle();
+        return reply;
     }
     PeerReply Copy(quint32 code, const std::string& bytes)
     {
-        return sender.SendCopyData(QString::fromLatin1(kProgramIdentity), code, QByteArray::fromStdString(bytes),
-                                   kAnswerBoundMs);
+        const PeerReply reply = sender.SendCopyData(QString::fromLatin1(kProgramIdentity), code,
+                                                    QByteArray::fromStdString(bytes), kAnswerBoundMs);
+        Settle();
+        return reply;
+    }
+    // Runs what the mailbox put off until after its answer.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
     std::string WritePng(const char* name, QRgb colour)
     {
@@ -574,7 +643,6 @@ TEST_F(CompanionMailboxTest, MalformedCopyDataIsRefusedAndChangesNothing)
         {"DIB cut in its header", kCopyPackedDib, good.substr(0, 39), 0},
         {"empty block", kCopyPackedDib, "", 0},
         {"path without terminator", kCopyImagePath, unterminated, 0},
-        {"path of a file that is not there", kCopyImagePathAgain, missing, 0},
         {"ignored path", kCopyPathIgnored, "/some/path.png", 1},
         {"unknown code", 4242, "x", 0},
     };
@@ -585,6 +653,13 @@ TEST_F(CompanionMailboxTest, MalformedCopyDataIsRefusedAndChangesNothing)
         EXPECT_EQ(DocumentCount(), 0u) << c.what;
     }
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
+
+    // A path is taken before the file is looked at (a share may not answer): a file that is not there is told
+    // after the answer, and makes nothing.
+    EXPECT_EQ(Copy(kCopyImagePathAgain, missing).result, 1);
+    EXPECT_EQ(DocumentCount(), 0u);
+    ASSERT_EQ(MessageBoxes().Boxes().size(), 1u);
+    EXPECT_NE(MessageBoxes().Boxes()[0].text.find("/nonexistent/x.png"), std::string::npos);
 }
 
 TEST_F(CompanionMailboxTest, OutgoingMessagesArriveWithTheirNamesAndPayloads)
@@ -707,4 +782,104 @@ TEST_F(CompanionMailboxTest, APeerThatNeverAnswersTimesOut)
     EXPECT_FALSE(mailbox->SendCapturePathToTiling("/run/capture0.bmp"));
     // It waited for the answer before giving up (the bus counts its time a little coarsely).
     EXPECT_GE(timer.elapsed(), kPeerSendTimeoutMs - 500);
+}
+
+// A box a message leads to (a file that does not open, a capture refused) comes after the sender has its answer:
+// the sender never waits on the user. Each box here waits (bounded) for the answer to have arrived.
+TEST_F(CompanionMailboxTest, ABoxIsShownOnlyOnceTheSenderHasItsAnswer)
+{
+    const std::string fifo = files.filePath("handed.png").toStdString();
+    testing_support::FifoWatchdog watchdog({fifo});
+    NamedMapping units, image;
+    ASSERT_TRUE(units.Create(kTlvUnitsPerPixelMapping, kTlvUnitsPerPixelView));
+    ASSERT_TRUE(image.Create(kTlvImagePathMapping, kTlvImagePathView));
+    const double upp = 0.5;
+    ASSERT_TRUE(units.Write(0, &upp, sizeof upp));
+    ASSERT_TRUE(image.Write(0, fifo.c_str(), fifo.size() + 1));
+    host->onCommand = [] { AfxMessageBox("The video recorder is running."); };
+
+    const struct
+    {
+        const char* what;
+        std::function<void(ThreadedSender&)> send;
+    } cases[] = {
+        {"a listed file that is not there",
+         [](ThreadedSender& s) { s.Send(kFromImageDatabase, 0, 0, "/nonexistent/missing.png;"); }},
+        {"a listed FIFO", [&](ThreadedSender& s) { s.Send(kFromImageDatabase, 0, 0, QByteArray::fromStdString(fifo + ";")); }},
+        {"an open request naming a FIFO",
+         [](ThreadedSender& s) { s.Send(kTlvCommand, kTlvOpenWithCalibration, UNIT_MILLIMETER); }},
+        {"an external capture refused", [](ThreadedSender& s) { s.Send(kExternalCapture, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        ThreadedSender companion;
+        bool answeredFirst = false;
+        int boxes = 0;
+        SetMessageBoxHook([&](const MessageBoxRequest&) {
+            ++boxes;
+            answeredFirst = WaitUntil([&] { return companion.Answered(); }, 10000);
+            return IDOK;
+        });
+        c.send(companion);
+        EXPECT_TRUE(WaitUntil([&] { return companion.Answered() && boxes > 0; })) << c.what;
+        EXPECT_TRUE(companion.Reply().delivered) << c.what;
+        EXPECT_EQ(companion.Reply().result, 1) << c.what;
+        EXPECT_EQ(boxes, 1) << c.what;
+        EXPECT_TRUE(answeredFirst) << c.what;
+    }
+    MessageBoxes().Install();
+    EXPECT_EQ(DocumentCount(), 0u);
+    EXPECT_EQ(calibrations.GetCurrentCalibration()->GetName(), CCalibrationList::kTemporaryName);
+    EXPECT_TRUE(watchdog.Stop().empty()) << "no read waited on the FIFO";
+}
+
+// A path a companion hands over is read as every open is: off the UI thread, with the progress window and its
+// Cancel. A read that stops answering neither keeps the sender waiting nor freezes the program, and Cancel gives it
+// up; a readable picture then becomes its document.
+TEST_F(CompanionMailboxTest, ACopiedPathIsReadOffTheUiThreadAndItsReadCanBeCancelled)
+{
+    const StalledRead stalled;
+    registry->SetImageFileReader([stalled](const std::string&, CQvImage&, QvCodecReadNote&, QvCodecReadFailure&) {
+        stalled.Wait();
+        return false;
+    });
+    std::string block(kPathBlockBytes, '\0');
+    const std::string stalledPath = "/share/gone/slide.png";
+    std::memcpy(block.data(), stalledPath.data(), stalledPath.size());
+    ThreadedSender companion;
+    companion.Copy(kCopyImagePath, QByteArray::fromStdString(block));
+    // The program waits for the read in a loop of its own: the user's part is played from a timer it serves.
+    bool answeredDuringTheRead = false;
+    QString label;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QProgressDialog* progress = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QProgressDialog*>(widget); shown && shown->isVisible())
+                progress = shown;
+        if (!progress || !companion.Answered())
+            return;
+        answeredDuringTheRead = stalled.Entered() && UiThreadIsWaitingForWork();
+        label = progress->labelText();
+        user.stop();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    user.start(10);
+    ASSERT_TRUE(WaitUntil([&] { return !user.isActive() && !UiThreadIsWaitingForWork(); }));
+    EXPECT_TRUE(answeredDuringTheRead);
+    EXPECT_TRUE(companion.Reply().delivered);
+    EXPECT_EQ(companion.Reply().result, 1);
+    EXPECT_EQ(label, "Opening slide.png...");
+    EXPECT_FALSE(stalled.Returned());
+    EXPECT_EQ(DocumentCount(), 0u);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    stalled.Release();
+
+    registry->SetImageFileReader(nullptr);
+    const std::string path = WritePng("handed.png", qRgb(200, 100, 50));
+    block.assign(kPathBlockBytes, '\0');
+    std::memcpy(block.data(), path.data(), path.size());
+    EXPECT_EQ(Copy(kCopyImagePath, block).result, 1);
+    ASSERT_TRUE(WaitUntil([&] { return DocumentCount() == 1; }));
+    EXPECT_EQ(registry->Documents()[0]->GetTitle(), "handed");
+    EXPECT_TRUE(registry->Documents()[0]->IsModified());
 }

@@ -6,14 +6,23 @@
 #include "peers/CompanionMessages.h"
 #include "profile/Registry.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/StalledRead.h"
+#include "ui/WorkOffUiThread.h"
 #include "winmsg/LocalPeerBus.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include <stdlib.h>
 
@@ -59,6 +68,95 @@ TEST(ProgramCompanions, QuitRequestAsksAboutUnsavedDocumentsAsACloseDoes)
         doc->SetModifiedFlag(false);
         EXPECT_EQ(app.ExitInstance(), 0);
     }
+    MessageBoxes().Reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    *TheCalibrationList().GetCurrentCalibration() = savedCurrent;
+    QDir::setCurrent(workingFolder);
+    RegReloadStore();
+}
+
+// A companion's quit while a picture is being read from a share that stopped answering: the sender has its answer,
+// the read is given up at once (the program does not wait for it), and the close asks about the other documents
+// as ever; Cancel keeps the program running without the given-up picture.
+TEST(ProgramCompanions, QuitDuringAStalledOpenGivesTheOpenUp)
+{
+    QTemporaryDir root, config, runtime;
+    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
+    RegReloadStore();
+    const QString workingFolder = QDir::currentPath();
+    const CCalibKeeper savedCurrent = *TheCalibrationList().GetCurrentCalibration();
+    MessageBoxes().Install();
+    MessageBoxes().Reset();
+    const testing_support::StalledRead stalled;
+    {
+        ProgramObjects program({QStringLiteral("Vistrel"), QStringLiteral("--root"), root.path()}, "/opt/x/Vistrel");
+        CVistrelApp& app = program.App();
+        ASSERT_TRUE(app.InitInstance());
+        CVistrelDoc* doc = app.NewDocument("Kept");
+        doc->SetModifiedFlag(true);
+        QWidget* window = app.GetMainWnd()->Widget();
+        window->show();
+        program.Documents().SetImageFileReader(
+            [stalled](const std::string&, CQvImage&, QvCodecReadNote&, QvCodecReadFailure&) {
+                stalled.Wait();
+                return false;
+            });
+
+        const auto sendFromAnotherThread = [](std::function<PeerReply(LocalPeerBus&)> send) {
+            auto reply = std::make_shared<std::atomic<int>>(-1);  // -1 waiting, then 0 or the result + 1
+            // A QThread: the socket's notifiers need the event dispatcher it starts with.
+            QThread* thread = QThread::create([send = std::move(send), reply] {
+                LocalPeerBus companion;
+                const PeerReply answer = send(companion);
+                *reply = answer.delivered ? static_cast<int>(answer.result) + 1 : 0;
+            });
+            QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+            thread->start();
+            return reply;
+        };
+        const QString mainWindow = QString::fromLatin1(kMainWindowClassName);
+        std::string block(260, '\0');
+        block.replace(0, 21, "/share/gone/slide.png");
+        const auto copied = sendFromAnotherThread([=](LocalPeerBus& bus) {
+            return bus.SendCopyData(mainWindow, companion::kCopyImagePath, QByteArray::fromStdString(block), 20000);
+        });
+        // The program waits for the read in a loop of its own: the companion's quit is sent from a timer it serves,
+        // once the read has begun and the hand-over was answered.
+        MessageBoxes().QueueAnswers({IDCANCEL});
+        std::shared_ptr<std::atomic<int>> quit;
+        bool readingWhenQuitSent = false;
+        QTimer companionQuits;
+        QObject::connect(&companionQuits, &QTimer::timeout, [&] {
+            if (!stalled.Entered() || *copied < 0)
+                return;
+            companionQuits.stop();
+            readingWhenQuitSent = UiThreadIsWaitingForWork();
+            quit = sendFromAnotherThread([=](LocalPeerBus& bus) {
+                return bus.SendMessage(mainWindow, QString::fromLatin1(companion::kTlvCommand), companion::kTlvQuit,
+                                       0, 20000);
+            });
+        });
+        companionQuits.start(10);
+        QElapsedTimer timer;
+        timer.start();
+        while ((MessageBoxes().Boxes().empty() || !quit || *quit < 0) && timer.elapsed() < 40000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(quit);
+        EXPECT_TRUE(readingWhenQuitSent);
+        EXPECT_EQ(*copied, 2) << "answered, taken";
+        EXPECT_EQ(*quit, 2) << "answered";
+        ASSERT_EQ(MessageBoxes().Boxes().size(), 1u) << "the save prompt for the other document";
+        EXPECT_FALSE(UiThreadIsWaitingForWork());
+        EXPECT_FALSE(stalled.Returned()) << "the read was not waited for";
+        EXPECT_EQ(GivenUpWorkStillRunning(), 1);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(program.Documents().Documents(), std::vector<CVistrelDoc*>{doc});
+
+        doc->SetModifiedFlag(false);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    stalled.Release();
     MessageBoxes().Reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     *TheCalibrationList().GetCurrentCalibration() = savedCurrent;

@@ -243,3 +243,37 @@ TEST(FileBytes, ALinkReplacedGetsTheUmasksModeNotItsTargets)
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
+
+// A new-only write creates the file where nothing is, and where anything is (a file, a folder, a link even to
+// nowhere) writes nothing, leaves what is there as it was and says EEXIST.
+TEST(FileBytes, ANewOnlyWriteNeverReplacesWhatIsThere)
+{
+    IniTestFolder folder;
+    const auto write = [](const std::string& text) {
+        return [text](FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); };
+    };
+    const std::string fresh = folder.File("capture0.bmp");
+    ASSERT_TRUE(WriteNewFileAtomically(fresh, write("new")));
+    std::string read;
+    ASSERT_TRUE(ReadFileBytes(fresh, read));
+    EXPECT_EQ(read, "new");
+
+    const std::string target = folder.File("target");
+    IniTestFolder::Write(target, "target");
+    ASSERT_EQ(symlink(target.c_str(), folder.File("linked.bmp").c_str()), 0);
+    ASSERT_EQ(symlink(folder.File("nowhere").c_str(), folder.File("dangling.bmp").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.File("folder.bmp")));
+    for (const char* name : {"capture0.bmp", "linked.bmp", "dangling.bmp", "folder.bmp"}) {
+        errno = 0;
+        EXPECT_FALSE(WriteNewFileAtomically(folder.File(name), write("other"))) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    ASSERT_TRUE(ReadFileBytes(fresh, read));
+    EXPECT_EQ(read, "new");
+    ASSERT_TRUE(ReadFileBytes(target, read));
+    EXPECT_EQ(read, "target");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("folder.bmp")));
+    // Nothing but the five names: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 5);
+}

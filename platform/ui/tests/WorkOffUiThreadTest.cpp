@@ -1,13 +1,19 @@
 #include "ui/WorkOffUiThread.h"
 
+#include "testing/StalledRead.h"
+
 #include <QApplication>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,4 +139,91 @@ TEST(WorkOffUiThread, APutOffTaskWaitsOutTheNextWaitToo)
     while (ran.empty() && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(ran, std::vector<std::string>{"quit"});
+}
+
+using testing_support::StalledRead;
+
+namespace {
+
+std::function<void()> StalledWork(const StalledRead& stalled)
+{
+    return [stalled] { stalled.Wait(); };
+}
+
+}  // namespace
+
+// The progress window offers Cancel: pressing it gives the wait up at once, though the work never returns; the work
+// runs on alone and is counted until it does.
+TEST(WorkOffUiThread, CancelGivesUpAWaitForWorkThatNeverReturns)
+{
+    const StalledRead stalled;
+    bool cancelOffered = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ShownProgress();
+        auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+        if (!cancel || !cancel->isVisible())
+            return;
+        cancelOffered = cancel->text() == "Cancel";
+        press.stop();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    press.start(1);
+    EXPECT_EQ(RunOffUiThread(StalledWork(stalled), "Opening stalled.png", 0), WorkOutcome::GivenUp);
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_FALSE(stalled.Returned());
+    EXPECT_EQ(GivenUpWorkStillRunning(), 1);
+    EXPECT_FALSE(UiThreadIsWaitingForWork());
+    EXPECT_EQ(ShownProgress(), nullptr);
+    stalled.Release();
+    EXPECT_TRUE(stalled.Returned());
+    EXPECT_EQ(GivenUpWorkStillRunning(), 0);
+}
+
+// While the UI thread waits, the windows open before take no input; a close of one of them (the user closing the
+// main window) gives the wait up and closes the window once the caller's step is over.
+TEST(WorkOffUiThread, AWindowClosedDuringAWaitGivesItUpAndClosesAfterTheCallersStep)
+{
+    QWidget window;
+    auto* button = new QPushButton("Do", &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    const StalledRead stalled;
+    bool closedAtOnce = true;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        closedAtOnce = window.close();
+    });
+    EXPECT_EQ(RunOffUiThread(StalledWork(stalled), "Opening stalled.png", 0), WorkOutcome::GivenUp);
+    EXPECT_EQ(clicks, 0) << "input to a window open before the wait is dropped";
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_TRUE(window.isVisible()) << "not in the middle of the caller's step";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (window.isVisible() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(window.isVisible());
+    stalled.Release();
+
+    // Without a wait the window takes its input again.
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The program ending gives up every wait, the nested ones too (a hand-over's read served during another read).
+TEST(WorkOffUiThread, GivingUpEndsEveryWait)
+{
+    const StalledRead outer, inner;
+    WorkOutcome innerOutcome = WorkOutcome::Done;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { GiveUpUiThreadWaits(); });
+        innerOutcome = RunOffUiThread(StalledWork(inner), "Opening inner.png", 0);
+    });
+    EXPECT_EQ(RunOffUiThread(StalledWork(outer), "Opening outer.png", 0), WorkOutcome::GivenUp);
+    EXPECT_EQ(innerOutcome, WorkOutcome::GivenUp);
+    EXPECT_EQ(GivenUpWorkStillRunning(), 2);
+    inner.Unblock();
+    outer.Release();
+    EXPECT_EQ(GivenUpWorkStillRunning(), 0);
 }

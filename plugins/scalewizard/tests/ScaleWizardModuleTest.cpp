@@ -10,11 +10,13 @@
 #include "qvimage/QvImageViews.h"
 #include "qvplglib/PlugInContract.h"
 #include "testing/MessageBoxRecorder.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,51 @@ TEST(ScaleWizardModule, CancellingOrAPictureWithoutTicksLeavesTheDocumentAsItWas
         EXPECT_EQ(MessageBoxes().Boxes().size(), slide ? 0u : 1u);
         EXPECT_EQ(MessageBoxes().ModalDialogs().size(), slide ? 1u : 0u);
     }
+}
+
+// The search runs off the UI thread, which keeps serving meanwhile (and would show the progress window); a search
+// given up (Cancel, the program ending) stops and leaves the document as it was, without a word.
+TEST(ScaleWizardModule, TheSearchRunsOffTheUiThreadAndGivingItUpLeavesTheDocumentAsItWas)
+{
+    const CQvImage slide = SlideImage();
+    Document doc(slide);
+    doc.calibration.SetUnitsPerPixel(3.0);
+    bool servedDuringTheSearch = false;
+    QTimer::singleShot(0, [&] {
+        servedDuringTheSearch = UiThreadIsWaitingForWork();
+        GiveUpUiThreadWaits();
+    });
+    EXPECT_EQ(doc.Run(), 0);
+    EXPECT_TRUE(servedDuringTheSearch);
+    CQvImage original = slide;
+    EXPECT_TRUE(SameBytes(doc.pool.GetImage(), original));
+    EXPECT_EQ(doc.pool.CanUndo(), 0);
+    EXPECT_DOUBLE_EQ(doc.calibration.GetUnitsPerPixel(), 3.0);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    EXPECT_TRUE(MessageBoxes().ModalDialogs().empty());
+}
+
+// A colour picture is marked where it is: the work image costs its undo copy and nothing more.
+TEST(ScaleWizardModule, AColourPictureIsMarkedInPlace)
+{
+    CQvImage grey = SlideImage();
+    CQvImage colour;
+    ASSERT_EQ(colour.Create(QV_RGB24, grey.GetWidth(), grey.GetHeight(), 0), 1);
+    for (int y = 0; y < grey.GetHeight(); ++y)
+        for (int x = 0; x < grey.GetWidth(); ++x)
+            std::memset(colour.GetPixel(x, y), grey.GetPixel(x, y)[0], 3);
+    Document doc(colour);
+    const BYTE* pixels = doc.pool.GetImage().GetBuffer();
+    Answer(5.0, UNIT_MICROMETER, false);
+    EXPECT_EQ(doc.Run(), kPlgRunDoneKeep);
+    EXPECT_EQ(doc.pool.GetImage().GetBuffer(), pixels) << "no new picture was made";
+    const auto red = [&](int x, int y) {
+        const BYTE* p = doc.pool.GetImage().GetPixel(x, y);
+        return p[2] > 200 && p[1] < 60 && p[0] < 60;
+    };
+    EXPECT_TRUE(red(9, 59) || red(10, 59) || red(11, 59)) << "the mark across the first tick";
+    ASSERT_EQ(doc.pool.Undo(), 1);
+    EXPECT_TRUE(SameBytes(doc.pool.GetImage(), colour));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // hold no ticks.
 #include "scalewizard/TickPeriod.h"
 
+#include "testing/AllocationPeak.h"
+
 #include <QImage>
 
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -105,6 +108,32 @@ TEST(TickPeriod, PicturesWithoutRegularTicksAreRefused)
     oneLine.row(60).setTo(0);
     for (const cv::Mat& picture : {flat, ramp, noise, oneLine, cv::Mat()})
         EXPECT_FALSE(FindTickPeriod(picture).found) << picture.cols << "x" << picture.rows;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A picture may be as large as memory allows: beside a colour picture the search holds less than half its bytes
+// (a grey byte a pixel and a small search picture), and still finds the spacing.
+TEST(TickPeriod, TheSearchHoldsLessThanHalfAColourPicturesBytesBesideIt)
+{
+    ASSERT_TRUE(CountAllocations());
+    cv::Mat colour;
+    cv::cvtColor(Turned(SampleSlide(), 0, 5.0), colour, cv::COLOR_GRAY2BGR);
+    const long long pictureBytes = static_cast<long long>(colour.total() * colour.elemSize());
+    scalewizard::TickPeriod found;
+    const long long peak = PeakBytesDuring([&] { found = FindTickPeriod(colour); });
+    EXPECT_TRUE(found.found);
+    EXPECT_NEAR(found.period, 5 * kDrawnPeriod, 0.005 * 5 * kDrawnPeriod);
+    EXPECT_LT(peak, pictureBytes / 2) << "peak " << peak << " bytes beside a picture of " << pictureBytes;
+}
+#endif
+
+// Told to stop (the user gave the calibration up), the search returns at once, marked stopped.
+TEST(TickPeriod, ASearchToldToStopReturnsMarkedStopped)
+{
+    const std::atomic<bool> stop{true};
+    const auto found = FindTickPeriod(SampleSlide(), &stop);
+    EXPECT_TRUE(found.stopped);
+    EXPECT_FALSE(found.found);
 }
 
 }  // namespace
