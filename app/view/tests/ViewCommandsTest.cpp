@@ -27,6 +27,7 @@
 #include "winmsg/NamedMapping.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -125,6 +126,9 @@ protected:
     void Drag(CPoint a, CPoint b)
     {
         Click(a);
+        // After the click the pointer rests on it. Moving the pointer onto the spot where it already is sends no
+        // move, and the pointer outlives the test: one that ended at b would leave the next line without extent.
+        QCursor::setPos(Wnd().viewport()->mapToGlobal(At(a)));
         QTest::mouseMove(Wnd().viewport(), At(b));
         Click(b);
     }
