@@ -186,6 +186,11 @@ void CalibrationCommands::OnManualCalibration()
     m_lengthDialog->SetChangedCallback([this] { Manager().Refresh(); });
     m_lengthDialog->SetFinishedCallback([this] { EndManualCalibration(); });
     m_lengthDialog->SetSavedCallback([this] { SaveCalibrationFiles(); });
+    // A picture closed while it is calibrated takes its calibration along: the dialog would have nothing to
+    // calibrate with.
+    disconnect(m_calibratedViewGoing);
+    m_calibratedViewGoing =
+        connect(view, &CVistrelView::Destroying, this, &CalibrationCommands::OnCalibratedViewDestroying);
     m_lengthDialog->move(view->mapToGlobal(QPoint(kDialogOffset, kDialogOffset)));
     KeepWhollyOnScreen(*m_lengthDialog);
     m_lengthDialog->show();
@@ -205,6 +210,7 @@ void CalibrationCommands::OnManualCalibration()
 
 void CalibrationCommands::EndManualCalibration()
 {
+    disconnect(m_calibratedViewGoing);
     if (m_zoomWindow) {
         m_zoomWindow->Attach(nullptr);
         m_zoomWindow->hide();
@@ -219,6 +225,16 @@ void CalibrationCommands::EndManualCalibration()
     m_calibratingView = nullptr;
     if (m_lengthDialog)
         m_lengthDialog->deleteLater();
+}
+
+void CalibrationCommands::OnCalibratedViewDestroying()
+{
+    // The view's child frame is going as well: nothing of it is put back.
+    m_calibratingView = nullptr;
+    if (!m_lengthDialog)
+        return;
+    m_lengthDialog->reject();
+    delete m_lengthDialog;
 }
 
 void CalibrationCommands::OnAutoCalibration()

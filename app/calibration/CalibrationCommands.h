@@ -73,6 +73,8 @@ public:
 
 private:
     void EndManualCalibration();
+    // The view a manual calibration runs on is going: its dialog closes and goes too.
+    void OnCalibratedViewDestroying();
 
     CMainFrame& m_frame;
     CCalibrationList& m_list;
@@ -81,6 +83,7 @@ private:
     QPointer<CLengthCalibrationDlg> m_lengthDialog;
     QPointer<CCalibrationZoomDlg> m_zoomWindow;
     QPointer<CVistrelView> m_calibratingView;
+    QMetaObject::Connection m_calibratedViewGoing;
     bool m_frameWasMaximized = false;
     QRect m_frameGeometry;
     AutoCalibrationRunner m_autoRunner;

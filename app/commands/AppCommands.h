@@ -123,6 +123,8 @@ public:
     void OnCrossLine();
     void OnUpdateCrossLine(CCmdUI* ui);
     void OnLiveMeasure();
+    // The live view shows live measurement rather than the live-image command's video.
+    bool LiveMeasureViewExists();
     void OnFullScreen();
     void OnDeviceSettings();
     // Shows the video recorder, which takes the live frames (a live view keeps showing them).
@@ -146,7 +148,8 @@ private:
     // Starts a companion program in its folder and waits, bounded, for it to appear on the bus as `identity`.
     // False when it could not start; a program that starts but never appears is left to itself.
     bool StartCompanion(const std::string& program, const QString& identity);
-    // Before a companion program takes the camera: a live view's last frame is captured, the drivers released.
+    // Before a companion program takes the camera: a live-measure view's last frame is captured, the drivers
+    // released.
     void HandOverCamera();
 
     CVistrelApp& m_app;

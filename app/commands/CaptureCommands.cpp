@@ -77,10 +77,22 @@ void ReceiveStillImages(CVistrelApp& app, IAcquireHost& host)
     });
 }
 
-// Live video shown for live measurement rather than by the live-image command.
-bool LiveMeasureViewExists(CVistrelApp& app)
+}  // namespace
+
+bool CAppCommands::LiveMeasureViewExists()
 {
-    return app.FindLiveView() && g_bLiveStarted == 0;
+    return m_app.FindLiveView() && g_bLiveStarted == 0;
+}
+
+namespace {
+
+// A capture whose first frame goes into the live-measure view `measuring` (null: none). Live video is never a
+// capture's target: it keeps its view, and the frames get documents of their own.
+CImageCapture CaptureBesideLiveVideo(CVistrelApp& app, CVistrelView* measuring)
+{
+    CaptureContext context = ProgramCaptureContext(app);
+    context.findLiveView = [measuring] { return measuring; };
+    return CImageCapture(std::move(context));
 }
 
 }  // namespace
@@ -162,10 +174,10 @@ void CAppCommands::OnMultiCapture()
         frames = dialog.frames;
         combine = dialog.combine;
     }
-    CImageCapture capture(ProgramCaptureContext(m_app));
-    capture.AcquireImages(frames, combine ? 0 : 1, 0);
-    if (CVistrelView* live = m_app.FindLiveView())
-        DetachLiveView(*host, live);
+    CVistrelView* measuring = LiveMeasureViewExists() ? m_app.FindLiveView() : nullptr;
+    CaptureBesideLiveVideo(m_app, measuring).AcquireImages(frames, combine ? 0 : 1, 0);
+    if (measuring)
+        DetachLiveView(*host, measuring);
 }
 
 void CAppCommands::OnResizeCapture()
@@ -176,10 +188,10 @@ void CAppCommands::OnResizeCapture()
     IAcquireHost* host = m_app.AcquireHost();
     if (!host)
         return;
-    CImageCapture capture(ProgramCaptureContext(m_app));
-    capture.AcquireImages(1, 1, 1);
-    if (CVistrelView* live = m_app.FindLiveView())
-        DetachLiveView(*host, live);
+    CVistrelView* measuring = LiveMeasureViewExists() ? m_app.FindLiveView() : nullptr;
+    CaptureBesideLiveVideo(m_app, measuring).AcquireImages(1, 1, 1);
+    if (measuring)
+        DetachLiveView(*host, measuring);
     else
         host->Overlay();
 }
@@ -217,7 +229,7 @@ void CAppCommands::OnLiveImage()
 void CAppCommands::OnUpdateLiveImage(CCmdUI* ui)
 {
     IAcquireHost* host = m_app.AcquireHost();
-    ui->Enable(host && host->IsSelected() && !LiveMeasureViewExists(m_app));
+    ui->Enable(host && host->IsSelected() && !LiveMeasureViewExists());
     ui->SetCheck(host && (host->IsOverlayWndActive() || LiveRunning(*host)) ? 1 : 0);
 }
 

@@ -196,7 +196,7 @@ bool CAppCommands::StartCompanion(const std::string& program, const QString& ide
 
 void CAppCommands::HandOverCamera()
 {
-    if (m_app.FindLiveView() && m_app.GetMainWnd())
+    if (LiveMeasureViewExists() && m_app.GetMainWnd())
         m_app.GetMainWnd()->ExecuteCommand(cmd::ID_ACQ_CAPTURE);
     if (IAcquireHost* host = m_app.AcquireHost()) {
         host->StopOverlay();

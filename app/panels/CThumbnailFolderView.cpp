@@ -261,8 +261,8 @@ bool CThumbnailFolderView::RestoreSelection(const std::string& stored)
         if (!next)
             return false;  // the folder is gone: better nothing than a folder the user did not pick
         found = next;
-        if (&part != &parts.back())
-            found->setExpanded(true);
+        // The restored folder opens too: the user sees its subfolders where the last session left off.
+        found->setExpanded(true);
     }
     m_tree->setCurrentItem(found);
     return true;

@@ -43,8 +43,8 @@ public:
     std::string SelectedFolder() const;
     // The item texts of the selection from the root down, in the stored form; empty when nothing is selected.
     std::string SelectionTexts() const;
-    // Opens the items named by a stored selection and selects the last one; nothing is selected unless every
-    // part is found. True when it was found.
+    // Opens the items named by a stored selection, the last one too, and selects the last one; nothing is
+    // selected unless every part is found. True when it was found.
     bool RestoreSelection(const std::string& stored);
 
     // The stored form and back; names without '%' or '\' are stored as they are.

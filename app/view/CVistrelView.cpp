@@ -86,6 +86,7 @@ CVistrelView::CVistrelView(CVistrelDoc* document, QWidget* parent) : QWidget(par
 
 CVistrelView::~CVistrelView()
 {
+    emit Destroying();
     // The host stops sending before the live view goes, if its frames still come here (another view may be
     // live now); frames already under way are dropped with the mailbox.
     if (m_liveMailbox) {

@@ -121,6 +121,10 @@ public:
     bool IsViewCommandEnabled(UINT id) override;
     void ZoomChanged() override;
 
+signals:
+    // The view starts to go, still whole: what works on it (a manual calibration's dialog) closes first.
+    void Destroying();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -39,13 +39,21 @@ void ApplyColours(CDShowCamera& camera, const ColourValues& values)
         camera.SetColourControl(label, value);
 }
 
-// Restarts the camera in `size` and tells the host, keeping its colour settings (a new pipeline starts from the device's own).
-void Restart(CDShowCamera& camera, CamixSize size, const std::function<void()>& formatChanged)
+// A new pipeline starts from the device's own colour settings: the ones set now are put back.
+bool RebuildKeepingColours(CDShowCamera& camera, CamixSize size)
 {
     const ColourValues colours = CurrentColours(camera);
     if (!camera.Rebuild(size))
-        return;
+        return false;
     ApplyColours(camera, colours);
+    return true;
+}
+
+// Restarts the camera in `size` and tells the host, keeping its colour settings.
+void Restart(CDShowCamera& camera, CamixSize size, const std::function<void()>& formatChanged)
+{
+    if (!RebuildKeepingColours(camera, size))
+        return;
     camera.WriteDimension(CamixSize{camera.Width(), camera.Height()});
     // Every accepted page rebuilt the stream, so the host reads the format again even when its size stayed.
     if (formatChanged)
@@ -127,8 +135,6 @@ void RunColourPage(QDialog& owner, CDShowCamera& camera)
 
 void RunCamixSetupDialog(CDShowCamera& camera, const std::function<void()>& formatChanged)
 {
-    const ColourValues openedColours = CurrentColours(camera);
-
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("CUISelectDeviceDlg"));
     dialog.setWindowTitle(Text(camix_text::IDS_SETUP_TITLE));
@@ -151,12 +157,12 @@ void RunCamixSetupDialog(CDShowCamera& camera, const std::function<void()>& form
 
     if (RunModal(dialog) == QDialog::Accepted)
         return;
-    // Any other way out restarts the stream in the format it has now: a format the Video Format page set stays,
-    // as the capture device itself keeps it; the colours go back to those the dialog opened with.
+    // Any other way out restarts the stream as it is now: a format the Video Format page set and colours the
+    // Color Control page accepted stay, as the capture device itself keeps them. Only a cancelled page puts its
+    // own colours back.
     const CamixSize beforeRestart{camera.Width(), camera.Height()};
-    if (beforeRestart.width <= 0 || !camera.Rebuild(beforeRestart))
+    if (beforeRestart.width <= 0 || !RebuildKeepingColours(camera, beforeRestart))
         return;
-    ApplyColours(camera, openedColours);
     const CamixSize now{camera.Width(), camera.Height()};
     camera.WriteDimension(now);
     if (!(now == beforeRestart) && formatChanged)

@@ -1,7 +1,7 @@
 // The set-up dialog of the camera drivers ("Device Property"): the model's name, a format page (the frame sizes the
 // camera offers) and a colour page (the colour controls it offers). OK keeps what the pages changed; leaving it any
-// other way restarts the camera in the format it has then (the one a format page set stays) with the colours it had
-// when the dialog opened. Runs through RunModal on the host's UI thread.
+// other way restarts the camera as it is then: the format a format page set and the colours a colour page accepted
+// stay. Runs through RunModal on the host's UI thread.
 #pragma once
 
 #include <functional>

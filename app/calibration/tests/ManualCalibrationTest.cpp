@@ -15,6 +15,8 @@
 #include "testing/MessageBoxRecorder.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -142,6 +144,33 @@ TEST_F(ManualCalibrationTest, RefusalsLeaveTheListAndTheCalibrationAsTheyWere)
     for (const auto& box : MessageBoxes().Boxes())
         EXPECT_EQ(box.text, CalibrationString(calibstr::IDS_CAPTURED_IMAGE_NEEDED));
     EXPECT_EQ(view->GetDispWnd()->GetToolMode() & CImageDispWnd::kCalibrationMode, 0);
+}
+
+// Closing the picture that is being calibrated closes its calibration dialog; closing another picture leaves it.
+TEST_F(ManualCalibrationTest, ClosingThePictureClosesItsCalibrationDialog)
+{
+    QPointer<CLengthCalibrationDlg> dialog = &Start();
+    DrawLine(CPoint(10, 20), CPoint(70, 100));
+    const auto close = [](CVistrelDoc& doc) {
+        QPointer<QMdiSubWindow> child = doc.GetChildFrame();
+        ASSERT_FALSE(child.isNull());
+        doc.OnCloseDocument();
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(child.isNull());
+    };
+
+    std::unique_ptr<CVistrelDoc> other = OpenBlankInChildFrame(*frame, 50, 40);
+    close(*other);
+    EXPECT_FALSE(dialog.isNull()) << "another picture";
+
+    QPointer<CVistrelView> calibrated = view;
+    close(*document);
+    EXPECT_TRUE(calibrated.isNull());
+    EXPECT_TRUE(dialog.isNull()) << "the calibration goes with its picture";
+    EXPECT_EQ(commands->LengthDialog(), nullptr);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    view = nullptr;
 }
 
 TEST_F(ManualCalibrationTest, CancellingTheNamingDropsNamesWithoutMagnification)

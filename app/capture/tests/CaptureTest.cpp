@@ -31,6 +31,7 @@
 #include "core/CCalibrationList.h"
 #include "types/WinUser.h"
 #include "module/CModule.h"
+#include "profile/CRegKey.h"
 #include "profile/Registry.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvImageDib.h"
@@ -977,6 +978,116 @@ TEST_F(CaptureTest, LiveImageSwitchesLiveVideoOffAndOnAgainInTheSameView)
     window->close();
     ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
     host().StopOverlay();
+}
+
+// Enlarged and multiple captures leave live video running in its view, the frames in documents of their own; a
+// live-measure view keeps the first frame and stops being live.
+TEST_F(CaptureTest, ResizeAndMultipleCaptureKeepLiveVideoAndStopOnlyALiveMeasureView)
+{
+    Feed({UniformRows(90)}, 3);
+    ASSERT_EQ(host().SelectServer(0), 1);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    CVistrelView* live = app().FindLiveView();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
+    app().Commands().multiCaptureDialog = [](int& frames, int& combine) {
+        frames = 2;
+        combine = 0;
+        return true;
+    };
+    const auto enlargeThreeTimes = [] {
+        MessageBoxes().QueueModal([](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>(QStringLiteral("811"))->setValue(3);
+            dialog.accept();
+        });
+    };
+    struct Case
+    {
+        UINT id;
+        size_t documents;
+        int width;
+    };
+    for (const Case c : {Case{cmd::ID_ACQ_RESIZE_CAPTURE, 1, 3 * kWidth}, Case{cmd::ID_ACQ_MULTI_CAPTURE, 2, kWidth}}) {
+        SCOPED_TRACE(c.id);
+        if (c.id == cmd::ID_ACQ_RESIZE_CAPTURE)
+            enlargeThreeTimes();
+        const size_t before = DocumentCount();
+        ASSERT_TRUE(frame->Router().Query(c.id).enabled);
+        ASSERT_TRUE(frame->Router().Execute(c.id));
+        ASSERT_EQ(DocumentCount(), before + c.documents) << "each frame in a document of its own";
+        CVistrelDoc* captured = program.Documents().Documents().back();
+        EXPECT_NE(captured, live->GetDocument());
+        EXPECT_EQ(captured->GetImage().GetWidth(), c.width);
+        EXPECT_TRUE(SamePixels(live->GetDocument()->GetImage(), ImageOf(UniformRows(90))));
+        EXPECT_EQ(app().FindLiveView(), live) << "live video keeps its view";
+        const uint64_t shown = live->LiveFramesShown();
+        EXPECT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > shown + 1; })) << "live frames still arrive";
+        EXPECT_TRUE(frame->Router().Query(cmd::ID_ACQ_RESIZE_CAPTURE).enabled);
+    }
+
+    // A live-measure view takes the first frame and stops; the resize capture arrives by message there.
+    for (const UINT id : {cmd::ID_ACQ_MULTI_CAPTURE, cmd::ID_ACQ_RESIZE_CAPTURE}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(frame->Router().Execute(cmd::ID_LIVE_MEASURE_WINDOW));
+        QPointer<CLiveMeasureDlg> window = frame->findChild<CLiveMeasureDlg*>(QStringLiteral("186"));
+        ASSERT_FALSE(window.isNull());
+        ASSERT_EQ(app().FindLiveView(), window->View());
+        ASSERT_TRUE(WaitUntil([&] { return window->View()->LiveFramesShown() > 0; }));
+        if (id == cmd::ID_ACQ_RESIZE_CAPTURE) {
+            enlargeThreeTimes();
+            app().Commands().OnResizeCapture();
+        } else {
+            ASSERT_TRUE(frame->Router().Execute(id));
+        }
+        EXPECT_EQ(app().FindLiveView(), nullptr);
+        EXPECT_FALSE(window->Document()->IsLive());
+        EXPECT_EQ(window->Document()->GetTitle().rfind("X0-Capture", 0), 0u) << window->Document()->GetTitle();
+        int mode = 0;
+        host().GetCurrentMode(mode);
+        EXPECT_NE(mode, CAcquireContainer::kModeLive);
+        window->close();
+        ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+        ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    }
+    host().StopOverlay();
+}
+
+// Handing the camera to a companion program captures first only from a live-measure view: live video has nothing
+// to keep.
+TEST_F(CaptureTest, CompanionProgramsCaptureFirstOnlyFromALiveMeasureView)
+{
+    const std::string companion = programFolder.path().toStdString() + "/Viewer";
+    ASSERT_TRUE(QFile(QString::fromStdString(companion)).open(QIODevice::WriteOnly));
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kProductKey), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("JV_PRODUCT_PATH", companion), ERROR_SUCCESS);
+    app().Commands().Services().startProcess = [](const std::string&, const std::vector<std::string>&,
+                                                  const std::string&) { return true; };
+    app().Commands().Services().peerPolls = 0;
+    Feed({UniformRows(70)}, 3);
+
+    ASSERT_EQ(host().SelectServer(0), 1);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
+    ASSERT_NE(app().FindLiveView(), nullptr);
+    const size_t documents = DocumentCount();
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_COMPANION_APP));
+    EXPECT_EQ(DocumentCount(), documents) << "no capture of live video";
+    EXPECT_EQ(CImageCapture::TitleNumber(), 0);
+    EXPECT_EQ(host().IsSelected(), 0) << "the companion has the camera";
+
+    // The companion handed the camera back.
+    ASSERT_EQ(host().InstallServers(drivers.path().toUtf8().constData()), 1);
+    ASSERT_EQ(host().SelectServer(0), 1);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_LIVE_MEASURE_WINDOW));
+    QPointer<CLiveMeasureDlg> window = frame->findChild<CLiveMeasureDlg*>(QStringLiteral("186"));
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(WaitUntil([&] { return window->View()->LiveFramesShown() > 0; }));
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_COMPANION_APP));
+    EXPECT_EQ(window->Document()->GetTitle(), "X0-Capture0") << "the measured picture is kept";
+    EXPECT_TRUE(SamePixels(window->Document()->GetImage(), ImageOf(UniformRows(70))));
+    EXPECT_EQ(host().IsSelected(), 0);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
 }
 
 TEST_F(CaptureTest, LiveMeasureWindowSitsBesideLiveImageInTheAcquisitionMenu)

@@ -161,6 +161,8 @@ TEST_F(FlatHeaderTest, FixedColumnKeepsItsWidthAndPropertiesAreChecked)
     QTest::mouseMove(viewport, divider + QPoint(40, 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, divider + QPoint(40, 0));
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, divider);
+    // A double click ends with its release; without it the simulated button stays down for the tests that follow.
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, divider);
     EXPECT_EQ(header->sectionSize(1), 80);
 
     // A column of limits stays inside them however its divider is dragged.

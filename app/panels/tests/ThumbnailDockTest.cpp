@@ -372,6 +372,15 @@ TEST_F(ThumbnailDockTest, LastFolderIsRestoredAndStored)
         EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), (m_root.path() + "/a/b").toStdString());
     }
     EXPECT_EQ(m_written, "Top\\a\\b");
+    {
+        // The restored folder is opened as well: its subfolders show.
+        auto dock = MakeDock("Top\\a");
+        QTreeWidgetItem* restored = dock->FolderView()->Tree()->currentItem();
+        ASSERT_NE(restored, nullptr);
+        EXPECT_TRUE(restored->isExpanded());
+        ASSERT_EQ(restored->childCount(), 1);
+        EXPECT_EQ(restored->child(0)->text(0), "b");
+    }
 
     const std::map<std::string, std::string> gone = {
         {"Computer\\/mnt/gone\\x", ""}, {"Nowhere", ""}, {"Top\\a\\missing", ""}, {"", ""}};

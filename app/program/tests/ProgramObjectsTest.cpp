@@ -26,16 +26,20 @@ protected:
     {
         ASSERT_TRUE(session.Enter());
         rootFolder = session.root.path().toStdString() + "/";
+        savedCurrent = *TheCalibrationList().GetCurrentCalibration();
         TheCalibrationList().GetItems().clear();
     }
     void TearDown() override
     {
+        // The program's list outlives the program: the calibration it chose must not reach the next test.
         TheCalibrationList().GetItems().clear();
+        *TheCalibrationList().GetCurrentCalibration() = savedCurrent;
         session.Leave();
     }
 
     ProgramSessionFolders session;
     std::string rootFolder;
+    CCalibKeeper savedCurrent;
 };
 
 CCalibKeeper Calibration(const char* name, double magnification, double unitsPerPixel)

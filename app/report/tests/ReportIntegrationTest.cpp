@@ -345,6 +345,8 @@ TEST_F(ReportIntegrationTest, DoubleClickedPropertiesRefreshTheWholePage)
     const QRect cell = list->visualRect(list->model()->index(0, 1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    // A double click ends with its release; without it the simulated button stays down for the tests that follow.
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QApplication::processEvents();
     container.SetPropertySheetRunner(nullptr);
     EXPECT_EQ(runs, 1);

@@ -22,11 +22,12 @@
 #include "profile/CAppProfile.h"
 #include "qvimage/CQvImage.h"
 #include "qvimage/QvImageDib.h"
+#include "testing/MessageBoxRecorder.h"
 #include "ui/MessageBox.h"
-#include "ui/ModalDialog.h"
 #include "winmsg/NamedMapping.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -41,6 +42,7 @@
 #include <memory>
 
 using namespace cmd;
+using testing_support::MessageBoxes;
 
 namespace {
 
@@ -124,6 +126,9 @@ protected:
     void Drag(CPoint a, CPoint b)
     {
         Click(a);
+        // After the click the pointer rests on it. Moving the pointer onto the spot where it already is sends no
+        // move, and the pointer outlives the test: one that ended at b would leave the next line without extent.
+        QCursor::setPos(Wnd().viewport()->mapToGlobal(At(a)));
         QTest::mouseMove(Wnd().viewport(), At(b));
         Click(b);
     }
@@ -564,7 +569,7 @@ TEST_F(ViewCommandsTest, ClosingTheDocumentWhileANewTextsSheetRunsLeavesTheMouse
     const QPointer<CImageDispWnd> window(&Wnd());
     const QPointer<QMdiSubWindow> child(doc->GetChildFrame());
     int sheets = 0;
-    SetModalDialogHook([&](QDialog& dialog) {
+    MessageBoxes().QueueModal([&](QDialog& dialog) {
         ++sheets;
         if (!alive)
             return;
@@ -587,11 +592,13 @@ TEST_F(ViewCommandsTest, ClosingTheDocumentWhileANewTextsSheetRunsLeavesTheMouse
             break;
         QTest::mouseMove(viewport, at);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        if (viewport)
-            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        // The button comes up over whatever is under the pointer now: left down, it would drag in the tests that
+        // follow.
+        QTest::mouseRelease(viewport ? viewport.data() : static_cast<QWidget*>(frame.get()), Qt::LeftButton,
+                            Qt::NoModifier, at);
     }
-    SetModalDialogHook(nullptr);
     EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(MessageBoxes().ModalDialogs().size(), 1u);
     EXPECT_TRUE(alive.isNull()) << "the document was closed from the sheet";
     EXPECT_TRUE(window.isNull() == child.isNull());
     doc = nullptr;

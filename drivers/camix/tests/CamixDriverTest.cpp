@@ -332,7 +332,9 @@ TEST_F(CamixDriverTest, AnAcceptedFormatPageNotifiesEvenWhenTheSizeStays)
     EXPECT_EQ(AcqContractHost::Notifications(), 1);
 }
 
-TEST_F(CamixDriverTest, SetupColourPageChangesThePictureAndCancelRestoresIt)
+// The colours a page accepted stay whichever way the dialog is left: its Cancel only restarts the stream, which
+// keeps them. Cancelling the page itself puts its colours back.
+TEST_F(CamixDriverTest, SetupColourPageChangesThePictureAndOnlyThePagesCancelPutsItBack)
 {
     Simulate("appsrc", 16, 8);
     ASSERT_EQ(host.Open(), ACQ_OK);
@@ -343,7 +345,8 @@ TEST_F(CamixDriverTest, SetupColourPageChangesThePictureAndCancelRestoresIt)
     const std::vector<uint8_t> original = dib.Row(0, 64);
 
     struct Case { bool pageOk, dialogOk, changed; };
-    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    for (const Case c :
+         {Case{true, true, true}, Case{false, true, false}, Case{true, false, true}, Case{false, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.pageOk << c.dialogOk);
         testing_support::MessageBoxes().QueueModal([&](QDialog& dialog) {
             dialog.findChild<QPushButton*>("colorControlButton")->click();

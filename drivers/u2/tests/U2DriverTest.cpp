@@ -131,6 +131,8 @@ TEST_F(U2Driver, OpensTheBoardOrSaysWhatFailed)
          "sysGetDrvVer()\nbufAlloc(640,480,4355)\ndigAlloc(dev0)\n" + kProgramDefaults + "digGrabContinuous()\n",
          nullptr},
     };
+    // The current property outlives a release: the board is to open with the defaults, whatever a test before set.
+    ASSERT_EQ(OpenWithDefaults(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         exports.ACQ_Release();
