@@ -59,12 +59,11 @@ public:
 class FuzzCompanionHost : public ICompanionHost
 {
 public:
-    FuzzCompanionHost(DocumentRegistry& documents, CQvImageCodec& codec, std::string folder)
-        : m_documents(documents), m_codec(codec), m_folder(std::move(folder))
+    FuzzCompanionHost(DocumentRegistry& documents, std::string folder)
+        : m_documents(documents), m_folder(std::move(folder))
     {
     }
     DocumentRegistry* Documents() override { return &m_documents; }
-    CQvImageCodec* Codec() override { return &m_codec; }
     CCalibrationList& Calibrations() override { return m_calibrations; }
     std::string ProgramFolder() override { return m_folder; }
     void RefillCalibrationBoxes() override {}
@@ -76,7 +75,6 @@ public:
 
 private:
     DocumentRegistry& m_documents;
-    CQvImageCodec& m_codec;
     CCalibrationList m_calibrations;
     std::string m_folder;
 };
@@ -108,7 +106,7 @@ struct Program
         frame->show();
         registry = std::make_unique<DocumentRegistry>(&codec);
         registry->AttachMainFrame(frame.get());
-        host = std::make_unique<FuzzCompanionHost>(*registry, codec, files);
+        host = std::make_unique<FuzzCompanionHost>(*registry, files);
         mailbox = std::make_unique<CompanionMailbox>(bus, *host);
     }
 
@@ -143,6 +141,14 @@ QByteArray ConfinedPaths(const std::string& folder, const uint8_t* data, size_t 
     return out;
 }
 
+// The mailbox answers first and acts from the event loop: let it act before the next message, as the program's loop
+// would, so that every input's actions run (and end) within that input.
+void RunActionsAfterTheAnswer()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 VISTREL_FUZZ_TARGET(companion_mailbox)
@@ -175,6 +181,7 @@ VISTREL_FUZZ_TARGET(companion_mailbox)
             FuzzCheck(program.bus.reply == 0 || program.bus.reply == 1, "every message is answered 0 or 1");
             if (name == 0)
                 FuzzCheck(program.bus.reply == 1, "every command is answered 1");
+            RunActionsAfterTheAnswer();
             break;
         }
         case kCopy: {
@@ -194,6 +201,7 @@ VISTREL_FUZZ_TARGET(companion_mailbox)
                      : QByteArray(reinterpret_cast<const char*>(payload + skip), static_cast<qsizetype>(length - skip));
             emit program.bus.copyData(code, block, QString());
             FuzzCheck(program.bus.reply == 0 || program.bus.reply == 1, "every copy is answered 0 or 1");
+            RunActionsAfterTheAnswer();
             break;
         }
         case kMapping: {
