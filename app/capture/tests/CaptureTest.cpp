@@ -368,10 +368,13 @@ TEST_F(CaptureTest, AnEnlargedCaptureMeasuresTrueLengths)
         EXPECT_DOUBLE_EQ(camera.GetUnitsPerPixel(), 0.5);
     }
 
+    // A live-measure view keeps the enlarged frame in its own document, with the objects measured on the live picture.
     host().SetCaptureRatio(1.0f);
-    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_LIVE));
-    CVistrelView* live = app().FindLiveView();
-    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(frame->Router().Execute(cmd::ID_LIVE_MEASURE_WINDOW));
+    QPointer<CLiveMeasureDlg> window = frame->findChild<CLiveMeasureDlg*>(QStringLiteral("186"));
+    ASSERT_FALSE(window.isNull());
+    CVistrelView* live = window->View();
+    ASSERT_EQ(app().FindLiveView(), live);
     ASSERT_TRUE(WaitUntil([&] { return live->LiveFramesShown() > 0; }));
     CVistrelDoc* liveDoc = live->GetDocument();
     const std::string liveSize = frame->PaneText(PANE_STATUS_IMAGE_SIZE);
@@ -402,7 +405,7 @@ TEST_F(CaptureTest, AnEnlargedCaptureMeasuresTrueLengths)
         factor->setValue(2);
         dialog.accept();
     });
-    ASSERT_TRUE(frame->Router().Execute(cmd::ID_ACQ_RESIZE_CAPTURE));
+    app().Commands().OnResizeCapture();
     ASSERT_EQ(liveDoc->GetImage().GetWidth(), kWidth * 2);
     EXPECT_DOUBLE_EQ(liveDoc->GetCalibKeeper().GetUnitsPerPixel(), 0.25);
     tagCAL_DATA after{};
@@ -414,6 +417,8 @@ TEST_F(CaptureTest, AnEnlargedCaptureMeasuresTrueLengths)
     live->OnActivateView(true, live, nullptr);
     EXPECT_EQ(frame->PaneText(PANE_STATUS_IMAGE_SIZE), liveSize) << "the same field";
     EXPECT_DOUBLE_EQ(camera.GetUnitsPerPixel(), 0.5);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
     StopFeeding();
     host().StopOverlay();
 }
