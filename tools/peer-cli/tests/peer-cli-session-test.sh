@@ -66,10 +66,11 @@ wait_for "$work/asker.ready" || fail "the asking peer did not start"
 wait "$asker" || fail "no answer to the alive request"
 grep -q "^message VQ_ALIVE_RESPONSE_MSG 0 0 0" "$work/asker.log" || fail "the alive answer: $(cat "$work/asker.log")"
 
-# Copy-data from files: an ignored path is accepted; a DIB whose height lies is refused.
+# Copy-data from files: an ignored path is accepted; a DIB whose height lies is refused. A path is taken at once and
+# read after the answer (a file on a share may take long), so a missing one is answered 1 and told by the program.
 [ "$("$cli" copy-path "$main" 9007 "$bmp")" = "delivered 1" ] || fail "9007 was not accepted"
 [ "$("$cli" copy-data "$main" 9001 "$lying" || true)" = "delivered 0" ] || fail "a lying DIB was not refused"
-[ "$("$cli" copy-path "$main" 9006 /nonexistent/x.bmp || true)" = "delivered 0" ] || fail "a missing path was taken"
+[ "$("$cli" copy-path "$main" 9006 /nonexistent/x.bmp || true)" = "delivered 1" ] || fail "a path was not answered at once"
 
 # "QRX New Doc": the bitmap in the per-user exchange folder becomes a document and the file goes.
 cp "$bmp" "$work/runtime/qrx-peers/files/newdoc.bmp"
