@@ -28,18 +28,37 @@
 
 using testing_support::MessageBoxes;
 
-// A companion's quit request is a close: with a modified document the user is asked, and Cancel keeps the
-// program, its window and the document.
-TEST(ProgramCompanions, QuitRequestAsksAboutUnsavedDocumentsAsACloseDoes)
+// Each test runs the program on roots, settings and a bus of its own, and leaves the process as it found it.
+class ProgramCompanions : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
+        RegReloadStore();
+        MessageBoxes().Install();
+        MessageBoxes().Reset();
+    }
+
+    void TearDown() override
+    {
+        MessageBoxes().Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        *TheCalibrationList().GetCurrentCalibration() = savedCurrent;
+        QDir::setCurrent(workingFolder);
+        RegReloadStore();
+    }
+
     QTemporaryDir root, config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
-    RegReloadStore();
     const QString workingFolder = QDir::currentPath();
     const CCalibKeeper savedCurrent = *TheCalibrationList().GetCurrentCalibration();
-    MessageBoxes().Install();
-    MessageBoxes().Reset();
+};
+
+// A companion's quit request is a close: with a modified document the user is asked, and Cancel keeps the
+// program, its window and the document.
+TEST_F(ProgramCompanions, QuitRequestAsksAboutUnsavedDocumentsAsACloseDoes)
+{
     {
         ProgramObjects program({QStringLiteral("Vistrel"), QStringLiteral("--root"), root.path()}, "/opt/x/Vistrel");
         CVistrelApp& app = program.App();
@@ -68,26 +87,13 @@ TEST(ProgramCompanions, QuitRequestAsksAboutUnsavedDocumentsAsACloseDoes)
         doc->SetModifiedFlag(false);
         EXPECT_EQ(app.ExitInstance(), 0);
     }
-    MessageBoxes().Reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    *TheCalibrationList().GetCurrentCalibration() = savedCurrent;
-    QDir::setCurrent(workingFolder);
-    RegReloadStore();
 }
 
 // A companion's quit while a picture is being read from a share that stopped answering: the sender has its answer,
 // the read is given up at once (the program does not wait for it), and the close asks about the other documents
 // as ever; Cancel keeps the program running without the given-up picture.
-TEST(ProgramCompanions, QuitDuringAStalledOpenGivesTheOpenUp)
+TEST_F(ProgramCompanions, QuitDuringAStalledOpenGivesTheOpenUp)
 {
-    QTemporaryDir root, config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
-    RegReloadStore();
-    const QString workingFolder = QDir::currentPath();
-    const CCalibKeeper savedCurrent = *TheCalibrationList().GetCurrentCalibration();
-    MessageBoxes().Install();
-    MessageBoxes().Reset();
     const testing_support::StalledRead stalled;
     {
         ProgramObjects program({QStringLiteral("Vistrel"), QStringLiteral("--root"), root.path()}, "/opt/x/Vistrel");
@@ -157,9 +163,4 @@ TEST(ProgramCompanions, QuitDuringAStalledOpenGivesTheOpenUp)
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     stalled.Release();
-    MessageBoxes().Reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    *TheCalibrationList().GetCurrentCalibration() = savedCurrent;
-    QDir::setCurrent(workingFolder);
-    RegReloadStore();
 }
