@@ -142,6 +142,15 @@ protected:
 
     UINT Command(const QString& group, const QString& text) { return PlugInMenuCommand(Frame(), group, text); }
 
+    // The caliper's entry, in whichever language the session speaks.
+    UINT CaliperCommand()
+    {
+        UINT command = 0;
+        for (const auto& [group, item] : {std::pair{"Image Analysis", "Caliper"}, std::pair{"이미지 분석", "캘리퍼스"}})
+            command = command ? command : Command(QString::fromUtf8(group), QString::fromUtf8(item));
+        return command;
+    }
+
     // The menu's groups and entries and the program's messages, for a failure to show why an entry is missing.
     std::string WhatTheMenuShows()
     {
@@ -401,9 +410,7 @@ TEST_F(PlugInModulesEndToEndTest, CaliperMeasuresALineDrawnOnTheViewAndEndsWithI
     const Picture otherBefore = PictureOf(other);
     m_objects->Documents().ActivateDocument(doc);
 
-    UINT command = 0;
-    for (const auto& [group, item] : {std::pair{"Image Analysis", "Caliper"}, std::pair{"이미지 분석", "캘리퍼스"}})
-        command = command ? command : Command(QString::fromUtf8(group), QString::fromUtf8(item));
+    const UINT command = CaliperCommand();
     ASSERT_NE(command, 0u) << WhatTheMenuShows();
     Frame().Router().Execute(command);
     ASSERT_EQ(doc->ActivePlugIns().size(), 1u) << WhatTheMenuShows();
@@ -542,9 +549,7 @@ TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWith
     doc->SetPathName(png, false);
     m_objects->Documents().ActivateDocument(doc);
 
-    UINT command = 0;
-    for (const auto& [group, item] : {std::pair{"Image Analysis", "Caliper"}, std::pair{"이미지 분석", "캘리퍼스"}})
-        command = command ? command : Command(QString::fromUtf8(group), QString::fromUtf8(item));
+    const UINT command = CaliperCommand();
     ASSERT_NE(command, 0u) << WhatTheMenuShows();
     Frame().Router().Execute(command);
     QDialog* dialog = CaliperDialog();
