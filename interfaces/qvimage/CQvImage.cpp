@@ -5,10 +5,22 @@
 #include "types/LargePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+namespace {
+
+std::atomic<long long> g_refusedFrom{0};
+
+}  // namespace
+
+void RefuseQvImageBuffersFrom(long long bytes)
+{
+    g_refusedFrom = bytes;
+}
 
 int GetBitCount(int type)
 {
@@ -129,6 +141,9 @@ bool CQvImage::Allocate(int type, int width, int height)
     // buffers are kept then.
     std::unique_ptr<BYTE[]> pixels;
     if (!m_pixels || static_cast<size_t>(m_stride) * m_height != bytes) {
+        const long long refusedFrom = g_refusedFrom.load();
+        if (refusedFrom > 0 && static_cast<long long>(bytes) >= refusedFrom)
+            throw std::bad_alloc();
         pixels.reset(new BYTE[bytes]);
         PreferLargePages(pixels.get(), bytes);
     }

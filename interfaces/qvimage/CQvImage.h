@@ -47,6 +47,11 @@ enum QV_ROI_KIND
 constexpr int kQvMaxImageSide = 65536;
 constexpr long long kQvMaxImageBytes = 0x7FFFFFFF;
 
+// For tests of what work does when the machine cannot give a picture's memory: from now on every pixel buffer of
+// `bytes` or more is refused as the machine refuses one (Create and CreateUncleared answer 0, a copy throws
+// std::bad_alloc); 0 refuses none again. Any thread.
+VISTREL_EXPORT void RefuseQvImageBuffersFrom(long long bytes);
+
 // Bits per pixel a colour model stands for: 1..7 for QV_INDEX1..7, 8, 24 or 32; 0 for an unknown code.
 VISTREL_EXPORT int GetBitCount(int type);
 // Bits one pixel takes in an image's buffer: 8, 24 or 32; 0 for an unknown code.

@@ -13,9 +13,12 @@
 #include "ui/WorkOffUiThread.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +26,7 @@
 #include <new>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 namespace scalewizard {
 
@@ -30,15 +34,23 @@ namespace {
 
 constexpr int kMarkHalfLength = 8;
 const QColor kMarkColour(255, 0, 0);
+// The palette entry of the marks on a picture of a byte a pixel: painted as white on the bytes seen as grey.
+constexpr int kMarkIndex = 255;
+const QColor kMarkIndexAsGrey(kMarkIndex, kMarkIndex, kMarkIndex);
 
-void DrawMarks(QImage& target, const CQvImage& image, const TickPeriod& found)
+void DrawMarks(QImage& target, const QColor& colour, const TickPeriod& found)
 {
     QPainter painter(&target);
+    // A mark on an indexed picture is its one palette entry: no blend of it with the ground may stand for another.
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont font = painter.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
     const double rad = found.angle * std::numbers::pi / 180.0;
     const QPointF along(std::cos(rad), std::sin(rad));
     const QPointF across(-along.y(), along.x());
-    const QPointF centre((image.GetWidth() - 1) / 2.0, (image.GetHeight() - 1) / 2.0);
-    painter.setPen(QPen(kMarkColour, 1));
+    const QPointF centre((target.width() - 1) / 2.0, (target.height() - 1) / 2.0);
+    painter.setPen(QPen(colour, 1));
     for (double at : found.ticks) {
         const QPointF tick = centre + at * along;
         painter.drawLine(tick - kMarkHalfLength * across, tick + kMarkHalfLength * across);
@@ -50,29 +62,64 @@ void DrawMarks(QImage& target, const CQvImage& image, const TickPeriod& found)
     }
 }
 
+int SquaredDistance(const RGBQUAD& a, const RGBQUAD& b)
+{
+    const int r = a.rgbRed - b.rgbRed, g = a.rgbGreen - b.rgbGreen, l = a.rgbBlue - b.rgbBlue;
+    return r * r + g * g + l * l;
+}
+
+// The work copy of a picture of a byte a pixel: its colours (the grey ramp for a grey picture) with the marks' red
+// as the last entry, the pixels of that entry moved to the nearest of the others.
+CQvImage IndexedCopy(CQvImage& picture)
+{
+    CQvImage work;
+    if (!work.CreateUncleared(QV_INDEX8, picture.GetWidth(), picture.GetHeight()))
+        return CQvImage();
+    std::vector<RGBQUAD> palette(work.GetPalette(), work.GetPalette() + work.GetPaletteCount());
+    if (picture.GetPaletteCount() > 0) {
+        std::fill(palette.begin(), palette.end(), RGBQUAD{0, 0, 0, 0});
+        std::copy_n(picture.GetPalette(), std::min<int>(picture.GetPaletteCount(), kMarkIndex + 1), palette.begin());
+    }
+    cv::Mat lut(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i)
+        lut.at<uchar>(i) = static_cast<uchar>(i);
+    int nearest = 0;
+    for (int i = 1; i < kMarkIndex; ++i)
+        if (SquaredDistance(palette[i], palette[kMarkIndex]) < SquaredDistance(palette[nearest], palette[kMarkIndex]))
+            nearest = i;
+    lut.at<uchar>(kMarkIndex) = static_cast<uchar>(nearest);
+    palette[kMarkIndex] = RGBQUAD{static_cast<BYTE>(kMarkColour.blue()), static_cast<BYTE>(kMarkColour.green()),
+                                  static_cast<BYTE>(kMarkColour.red()), 0};
+    work.SetPalette(palette.data(), static_cast<int>(palette.size()));
+    cv::Mat target = QvImageToMat(work);
+    cv::LUT(QvImageToMat(picture), lut, target);
+    return work;
+}
+
 }  // namespace
 
-bool MarkTicks(CQvImage& image, const TickPeriod& found)
+CQvImage MarkedCopy(CQvImage& picture, const TickPeriod& found)
 {
-    QImage source = QvImageToQImage(image);
-    if (source.isNull())
-        return false;
-    // A colour picture is marked where it is: a copy of a picture as large as memory allows might not fit.
-    if (image.GetColorModel() == QV_RGB24) {
-        DrawMarks(source, image, found);
-        return true;
+    if (picture.IsEmpty())
+        return CQvImage();
+    if (picture.GetBitsPerPixel() == 8) {
+        CQvImage work = IndexedCopy(picture);
+        if (work.IsEmpty())
+            return work;
+        // The index bytes seen as grey: the marks are painted as the grey of their entry.
+        QImage bytes(work.GetBuffer(), work.GetWidth(), work.GetHeight(), work.GetStride(), QImage::Format_Grayscale8);
+        DrawMarks(bytes, kMarkIndexAsGrey, found);
+        return work;
     }
-    CQvImage marked;
-    if (!marked.Create(QV_RGB24, image.GetWidth(), image.GetHeight(), 0))
-        return false;
-    QImage target = QvImageToQImage(marked);
-    {
-        QPainter painter(&target);
-        painter.drawImage(0, 0, source);
+    CQvImage work;
+    try {
+        work = picture;
+    } catch (const std::bad_alloc&) {
+        return CQvImage();
     }
-    DrawMarks(target, image, found);
-    image = std::move(marked);
-    return true;
+    QImage target = QvImageToQImage(work);
+    DrawMarks(target, kMarkColour, found);
+    return work;
 }
 
 int CScaleWizardView::Run()
@@ -96,7 +143,17 @@ int CScaleWizardView::Run()
     const WorkOutcome outcome = RunOffUiThread(
         [search, picture] {
             try {
-                search->found = FindTickPeriod(picture, &search->stop);
+                // A colour picture is searched on a grey copy, a third of its bytes, asked of the image allocator
+                // so that a machine without that memory says so.
+                CQvImage greyCopy;
+                cv::Mat grey = picture;
+                if (picture.channels() != 1) {
+                    if (!greyCopy.CreateUncleared(QV_GRAY8, picture.cols, picture.rows))
+                        throw std::bad_alloc();
+                    grey = QvImageToMat(greyCopy);
+                    cv::cvtColor(picture, grey, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+                }
+                search->found = FindTickPeriod(grey, &search->stop);
             } catch (const std::bad_alloc&) {
                 search->failed = true;
             } catch (const cv::Exception&) {
@@ -120,13 +177,10 @@ int CScaleWizardView::Run()
         AfxMessageBox(ScaleWizardString(IDS_NO_TICKS), MB_OK | MB_ICONINFORMATION);
         return 0;
     }
-    // The marks go on a work image of their own: the program drops it once the calibration is taken.
-    if (!pool->PushImage(CRect(-1, -1, -1, -1))) {
-        AfxMessageBox(ScaleWizardString(IDS_CANNOT_FINISH), MB_OK | MB_ICONWARNING);
-        return 0;
-    }
-    if (!MarkTicks(image, found)) {
-        pool->Undo();
+    // The marks go on a work image that takes the picture's place, the picture its undo point without a copy: the
+    // program drops the work image once the calibration is taken.
+    CQvImage marked = MarkedCopy(image, found);
+    if (marked.IsEmpty() || !pool->ReplaceImage(std::move(marked))) {
         AfxMessageBox(ScaleWizardString(IDS_CANNOT_FINISH), MB_OK | MB_ICONWARNING);
         return 0;
     }

@@ -15,9 +15,11 @@ class QImage;
 
 namespace scalewizard {
 
-// The picture with the ticks found marked on it, as a 24-bit colour image: a red mark across each tick on the line
-// through the picture's centre, and the spacing written beside the first one.
-bool MarkTicks(CQvImage& image, const TickPeriod& found);
+// A work copy of the picture with the ticks found marked on it: a red mark across each tick on the line through the
+// picture's centre, and the spacing written beside the first one. It takes the picture's own bytes and no more: a
+// picture of a byte a pixel becomes an indexed one whose last palette entry is the marks' red (a pixel of that
+// index shows the nearest colour of the others instead). Reads `picture` only; empty when memory is short.
+CQvImage MarkedCopy(CQvImage& picture, const TickPeriod& found);
 
 class CScaleWizardView : public CPlgView
 {

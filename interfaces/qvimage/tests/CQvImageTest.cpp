@@ -1,5 +1,7 @@
 #include "qvimage/CQvImage.h"
 
+#include "testing/RefusedImageMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -74,6 +76,30 @@ TEST(CQvImage, CreateRefusesBadArgumentsAndKeepsTheImage)
         EXPECT_EQ(image.GetWidth(), 2);
         EXPECT_EQ(image.GetPixel(1, 1)[2], 77);
     }
+}
+
+// A test can make the machine seem short of memory: a buffer refused then leaves the image as it was, as one the
+// machine refuses does, and the machine is itself again afterwards.
+TEST(CQvImage, BuffersRefusedForATestFailAsTheMachineRefusingThemWould)
+{
+    CQvImage small;
+    ASSERT_EQ(small.Create(QV_GRAY8, 4, 4, 0), 1);
+    CQvImage large;
+    ASSERT_EQ(large.Create(QV_GRAY8, 40, 40, 0), 1);
+    large.GetPixel(3, 3)[0] = 5;
+    {
+        const RefusedImageMemory refused(40 * 40);
+        CQvImage image;
+        EXPECT_EQ(image.Create(QV_GRAY8, 40, 40, 0), 0);
+        EXPECT_EQ(image.CreateUncleared(QV_RGB24, 24, 24), 0);
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_THROW(small = large, std::bad_alloc);
+        EXPECT_EQ(small.GetWidth(), 4);
+        EXPECT_EQ(image.Create(QV_GRAY8, 36, 40, 0), 1) << "smaller buffers are given";
+        // A buffer of the size already held is kept, not asked for anew.
+        EXPECT_EQ(large.Create(QV_GRAY8, 40, 40, 0), 1);
+    }
+    EXPECT_EQ(small.Create(QV_GRAY8, 40, 40, 0), 1);
 }
 
 TEST(CQvImage, GetPixelOutsideTheImageIsNull)
