@@ -6,7 +6,6 @@
 
 #include "gobjects/CQvGObject.h"
 #include "qvimage/CQvImage.h"
-#include "qvimage/QvImageViews.h"
 #include "resources/StringTable.h"
 #include "strings/Format.h"
 #include "ui/MessageBox.h"
@@ -14,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -270,17 +270,58 @@ double GeometryTransform::UniformScale() const
 GreySketch GreySketch::Of(CQvImage& image)
 {
     GreySketch sketch;
-    const QImage view = QvImageToQImage(image);
-    if (view.isNull())
+    if (image.IsEmpty())
         return sketch;
-    sketch.sourceWidth = image.GetWidth();
-    sketch.sourceHeight = image.GetHeight();
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    sketch.sourceWidth = width;
+    sketch.sourceHeight = height;
     sketch.side = kSketchSide;
-    const QImage small = view.scaled(kSketchSide, kSketchSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_Grayscale8);
+    // Each cell is the mean grey of the pixels it covers, read where they are: the picture may be as large as memory
+    // allows and this runs on the UI thread for every plug-in, so no converted copy of it is made.
+    std::array<int, 256> levels{};
+    for (int i = 0; i < 256; ++i)
+        levels[i] = i;
+    if (image.GetPaletteCount() > 0) {
+        levels.fill(0);
+        for (int i = 0; i < std::min(image.GetPaletteCount(), 256); ++i) {
+            const RGBQUAD& entry = image.GetPalette()[i];
+            levels[i] = qGray(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+        }
+    }
+    const int bytes = image.GetBitsPerPixel() / 8;
+    const auto greyAt = [&](const BYTE* row, int x) {
+        const BYTE* p = row + static_cast<size_t>(x) * bytes;
+        return bytes == 1 ? levels[p[0]] : qGray(p[2], p[1], p[0]);
+    };
+    // A cell covers at least one pixel, so a picture smaller than the sketch is enlarged.
+    const auto span = [](int cell, int length) {
+        const int from = static_cast<int>(static_cast<long long>(cell) * length / kSketchSide);
+        const int to = static_cast<int>(static_cast<long long>(cell + 1) * length / kSketchSide);
+        return std::pair{from, std::max(to, from + 1)};
+    };
+    std::array<unsigned long long, kSketchSide> sums{};
     sketch.grey.resize(static_cast<size_t>(kSketchSide) * kSketchSide);
-    for (int y = 0; y < kSketchSide; ++y)
-        std::copy_n(small.constScanLine(y), kSketchSide, sketch.grey.begin() + static_cast<long>(y) * kSketchSide);
+    for (int j = 0; j < kSketchSide; ++j) {
+        const auto [top, bottom] = span(j, height);
+        sums.fill(0);
+        for (int y = top; y < bottom; ++y) {
+            const BYTE* row = image.GetPixel(0, y);
+            for (int i = 0; i < kSketchSide; ++i) {
+                const auto [left, right] = span(i, width);
+                unsigned long long sum = 0;
+                for (int x = left; x < right; ++x)
+                    sum += static_cast<unsigned long long>(greyAt(row, x));
+                sums[i] += sum;
+            }
+        }
+        for (int i = 0; i < kSketchSide; ++i) {
+            const auto [left, right] = span(i, width);
+            const unsigned long long count = static_cast<unsigned long long>(right - left) * (bottom - top);
+            const auto mean = static_cast<unsigned char>((sums[i] + count / 2) / count);
+            sketch.grey[static_cast<size_t>(j) * kSketchSide + i] = mean;
+        }
+    }
     return sketch;
 }
 

@@ -83,8 +83,12 @@ bool FramePoolUndoEntry::ReadFile(CQvImage& copy) const
     FILE* file = std::fopen(m_file->Path().c_str(), "rb");
     if (!file)
         return false;
-    const bool read = QVReadImage(file, &copy) == 1;
+    // The buffer a written copy left is read into rather than fresh memory: the image being undone still holds its
+    // own, and a picture may be as large as memory allows.
+    CQvImage spare = FramePoolRecycler::Take(m_model, m_rect.Width(), m_rect.Height());
+    const bool read = QVReadImage(file, &copy, &spare) == 1;
     std::fclose(file);
+    FramePoolRecycler::Offer(std::move(spare));
     if (read && m_roiCount > 0) {
         auto points = std::make_unique<int[]>(2 * static_cast<size_t>(m_roiCount));
         std::memcpy(points.get(), m_roiPoints.get(), 2 * sizeof(int) * static_cast<size_t>(m_roiCount));

@@ -48,7 +48,7 @@ int QVWriteImage(FILE* file, const CQvImage* image)
     return writer.ok() ? 1 : 0;
 }
 
-int QVReadImage(FILE* file, CQvImage* image)
+int QVReadImage(FILE* file, CQvImage* image, CQvImage* spare)
 {
     if (!file || !image)
         return 0;
@@ -90,6 +90,9 @@ int QVReadImage(FILE* file, CQvImage* image)
         entry = RGBQUAD{bytes[0], bytes[1], bytes[2], bytes[3]};
     }
     CQvImage result;
+    // Allocate keeps a buffer of the same byte size.
+    if (spare && !spare->IsEmpty() && static_cast<long long>(spare->GetStride()) * spare->GetHeight() == pixelBytes)
+        result = std::move(*spare);
     QvImageAccess::Allocate(result, type, width, height);
     reader.Bytes(result.GetBuffer(), static_cast<size_t>(pixelBytes));
     if (!reader.ok())

@@ -14,4 +14,6 @@ VISTREL_EXPORT int QVWriteImage(FILE* file, const CQvImage* image);
 // Reads a record into `image`. Every field is checked (magic, version, known model, sizes within the limits of
 // CQvImage.h, bits per pixel and stride matching the model and width, palette count fitting the model, pixels not
 // beyond the end of the file) before anything is allocated. Returns 1, or 0 leaving the image unchanged.
-VISTREL_EXPORT int QVReadImage(FILE* file, CQvImage* image);
+// `spare`, when given: an image whose buffer the pixels are read into when it holds as many bytes as the record's
+// pixels (it is left empty then), so a large record needs no fresh memory.
+VISTREL_EXPORT int QVReadImage(FILE* file, CQvImage* image, CQvImage* spare = nullptr);

@@ -14,6 +14,7 @@
 #include "qvimage/CQvImage.h"
 #include "resources/StringTable.h"
 #include "types/WinUser.h"
+#include "testing/AllocationPeak.h"
 #include "testing/MessageBoxRecorder.h"
 
 #include <QImage>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -60,6 +62,28 @@ CQvImage ToQvImage(const QImage& picture)
             p[1] = static_cast<BYTE>(qGreen(c));
             p[2] = static_cast<BYTE>(qRed(c));
         }
+    return image;
+}
+
+// `grey` in a colour model: its levels, or for QV_INDEX8 the indices of a reversed palette that shows them.
+CQvImage InModel(const QImage& grey, int model)
+{
+    CQvImage image;
+    EXPECT_EQ(image.Create(model, grey.width(), grey.height(), 0), 1);
+    const int bytes = image.GetBitsPerPixel() / 8;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const BYTE level = grey.constScanLine(y)[x];
+            std::memset(image.GetPixel(x, y), model == QV_INDEX8 ? 255 - level : level, static_cast<size_t>(bytes));
+        }
+    if (model == QV_INDEX8) {
+        std::vector<RGBQUAD> reversed;
+        for (int i = 0; i < 256; ++i) {
+            const BYTE level = static_cast<BYTE>(255 - i);
+            reversed.push_back(RGBQUAD{level, level, level, 0});
+        }
+        EXPECT_EQ(image.SetPalette(reversed.data(), 256), 1);
+    }
     return image;
 }
 
@@ -412,6 +436,39 @@ TEST_F(GeometryFollowerTest, UndoKnowsTheChangeByItsPictures)
     EXPECT_EQ(doc->GetImage().GetWidth(), kWidth);
     EXPECT_EQ(End(1), (_RPOINT{120, 30}));
     EXPECT_DOUBLE_EQ(doc->GetCalibKeeper().GetUnitsPerPixel(), 0.5);
+}
+
+// The sketch is the picture's mean grey cell by cell whatever its colour model, a picture smaller than the sketch
+// enlarged pixel by pixel; it is read where the pixels are, so a picture as large as memory allows gets no converted
+// copy beside it.
+TEST(GreySketch, EveryColourModelGivesThePicturesGreyWithoutACopyOfIt)
+{
+    for (const QSize size : {QSize(kWidth, kHeight), QSize(20, 10)}) {
+        const QImage grey = Asymmetric().scaled(size).convertToFormat(QImage::Format_Grayscale8);
+        CQvImage greyImage = InModel(grey, QV_GRAY8);
+        const GreySketch expected = GreySketch::Of(greyImage);
+        ASSERT_EQ(expected.side, 64);
+        for (int model : {QV_INDEX8, QV_RGB24, QV_RGBA32}) {
+            CQvImage image = InModel(grey, model);
+            EXPECT_EQ(GreySketch::Of(image).grey, expected.grey) << model << " " << size.width();
+        }
+        if (size.width() < expected.side) {
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    EXPECT_EQ(expected.At(x + 0.5, y + 0.5), grey.constScanLine(y)[x]) << x << "," << y;
+        } else {
+            EXPECT_EQ(expected.At(30, 20), 255) << "the white block";
+            EXPECT_EQ(expected.At(150, 76), 0) << "the dark bar";
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    ASSERT_TRUE(CountAllocations());
+    CQvImage large;
+    ASSERT_EQ(large.Create(QV_RGB24, 4000, 3000, 0), 1);
+    const long long bytes = static_cast<long long>(large.GetStride()) * large.GetHeight();
+    const long long peak = PeakBytesDuring([&] { GreySketch::Of(large); });
+    EXPECT_LT(peak, bytes / 100) << peak << " bytes beside a picture of " << bytes;
+#endif
 }
 
 // Measured in pixels (no calibration), the values are the new picture's pixels: nothing to scale, nothing to tell.

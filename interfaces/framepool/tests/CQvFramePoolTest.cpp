@@ -458,6 +458,23 @@ TEST_F(FramePool, AScratchImageTakesTheBufferAWrittenUndoFileLeftWithItsRowPaddi
     EXPECT_TRUE(CQvFramePool::ScratchImage(CQvImage()).IsEmpty());
 }
 
+// The picture being undone still holds its memory: the copy read back from its file goes into the buffer the written
+// copy left, so a picture as large as memory allows can be undone.
+TEST_F(FramePool, AnUndoReadsItsFileIntoTheBufferTheWrittenCopyLeft)
+{
+    UseTempFolder();
+    const CQvImage original = Pattern(QV_GRAY8, 2400, 2000);
+    CQvFramePool pool;
+    pool.SetImage(&original);
+    const BYTE* kept = pool.GetImage().GetBuffer();
+    ASSERT_EQ(pool.ReplaceImage(Pattern(QV_INDEX8, 2400, 2000)), 1);
+    ASSERT_EQ(TempFiles(), 1);
+    ASSERT_EQ(pool.Undo(), 1);
+    EXPECT_EQ(pool.GetImage().GetBuffer(), kept);
+    EXPECT_EQ(pool.GetImage().GetColorModel(), QV_GRAY8);
+    EXPECT_TRUE(RestoredOnlyInside(pool.GetImage(), original, CRect(0, 0, 2400, 2000)));
+}
+
 TEST_F(FramePool, AComplementIsUndoneExactlyWithoutACopyAmongOtherUndoPoints)
 {
     UseTempFolder();
