@@ -1,5 +1,6 @@
 #include "program/ProgramObjects.h"
 #include "core/QuitOnTerminate.h"
+#include "qvcodec/PictureSizeLimit.h"
 #include "ui/WorkOffUiThread.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // QApplication took the user's locale; numbers are written and read in the C locale everywhere.
     std::setlocale(LC_NUMERIC, "C");
+    qvcodec::LimitPicturesToHalfTheMemory();
 
     int exitCode = 0;
     {

@@ -152,7 +152,8 @@ public:
     // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates), in
     // place: the start first, then the end. 1 when nothing needed clipping or after clipping the start alone; the
     // line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment cannot be
-    // clipped (coincident points, or a side it never meets), with the start left where its clipping got to.
+    // clipped (coincident points, or a side it never meets), with the start, and the end when its clipping had
+    // begun, left where their clipping got to.
     static int CheckBound(_RPOINT& start, _RPOINT& end, const CRect& bounds);
 
     void CreateData(int samples);

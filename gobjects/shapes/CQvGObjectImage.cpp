@@ -119,7 +119,8 @@ bool LayOut(const uint8_t* block, size_t size, DibLayout& dib)
     }
     if (dib.convert && (!dib.red.Set(masks[0]) || !dib.green.Set(masks[1]) || !dib.blue.Set(masks[2])))
         return false;
-    // A palette only up to 8 bits: above, a stated count is a table of hints that is skipped, never kept.
+    // A palette only up to 8 bits: above, a stated count is a table of hints that is skipped, never kept, so any
+    // count is taken there; the block's size below bounds it.
     int64_t stated = h.biClrUsed;
     if (bits <= 8) {
         const int64_t capacity = int64_t{1} << bits;
@@ -128,8 +129,6 @@ bool LayOut(const uint8_t* block, size_t size, DibLayout& dib)
         if (stated > capacity)
             return false;
         dib.paletteEntries = stated;
-    } else if (stated > 256) {
-        return false;
     }
     dib.paletteAt = h.biSize + masksBytes;
     dib.pixelsAt = dib.paletteAt + 4 * stated;

@@ -236,6 +236,8 @@ TEST(ImageStamp, StoredPicturesThatCanBeDrawnAreKeptByteForByte)
     header(cases.back().dib, 16, 3);
     cases.push_back({"16 bits with a palette", MakeDib(2, 2, 16, 2, 4, 1, 2, 8), true});
     cases.push_back({"24 bits with a palette", MakeDib(2, 2, 24, 1, 8, 1, 1, 16), true});
+    cases.push_back({"24 bits with a table of hints longer than any palette", MakeDib(2, 2, 24, 300, 8, 1, 300, 16), true});
+    cases.push_back({"24 bits with more hints than the block holds", MakeDib(2, 2, 24, 1, 8, 1, 300, 16), false});
     cases.push_back({"palette of 8 bits left to its count", MakeDib(2, 2, 8, 256, 4, 1, 0, 1024 + 8), true});
     cases.push_back({"8 bits with fewer palette entries than the depth needs", MakeDib(2, 2, 8, 0, 4, 1, 0, 8), false});
     std::vector<uint8_t> longer = MakeDib(2, 2, 24, 0, 8, 1, 0, 20);

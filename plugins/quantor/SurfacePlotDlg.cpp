@@ -5,6 +5,7 @@
 #include "quantor/SurfacePlotWnd.h"
 
 #include "common/ModuleFolder.h"
+#include "gdi/DialogFont.h"
 #include "module/CModule.h"
 #include "printdeck/PrintDeck.h"
 #include "profile/CAppProfile.h"
@@ -85,9 +86,7 @@ CSurfacePlotDlg::CSurfacePlotDlg(CQvImage* image, std::string title, QWidget* pa
 {
     setObjectName(QStringLiteral("7000"));
     setWindowTitle(Text(IDS_SURFACE_PLOT));
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(10);
-    setFont(tahoma);
+    setFont(DialogTemplateFont());
     BuildForm();
 
     const LegendColours colours = LoadLegendColours(QuantorProfile());

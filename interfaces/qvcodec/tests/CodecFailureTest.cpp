@@ -1,6 +1,7 @@
 // Failures the user is told about: every file the codec refuses to read gets its reason, taken from the file, and
 // a save the disk cuts short fails with the system's reason instead of leaving a cut file behind.
 #include "qvcodec/CQvImageCodec.h"
+#include "qvcodec/PictureSizeLimit.h"
 
 #include "testing/AllocationPeak.h"
 
@@ -8,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -123,6 +126,34 @@ TEST_F(CodecFailure, EachRefusedFileGetsItsReason)
     EXPECT_EQ(codec.WhyReadFails(tif.c_str(), "tiff", 1), QvCodecReadFailure::Damaged);
     ASSERT_EQ(codec.Read(tif.c_str(), &image, "gif", 0, -1, -1), 0);
     EXPECT_EQ(codec.WhyReadFails(tif.c_str(), "gif", 0), QvCodecReadFailure::NotAPicture);
+}
+
+// The program lets a picture take half of the machine's memory: a picture past Qt's own 256 MB is then read (this
+// one, which states 324 MB of pixels and holds none, gets as far as its missing pixels), where Qt's default would
+// refuse it as too large.
+TEST_F(CodecFailure, APictureWithinHalfTheMemoryIsReadPastQtsOwnLimit)
+{
+    const struct
+    {
+        int64_t physical;
+        int megabytes;
+    } limits[] = {{0, 256}, {-1, 256}, {int64_t{128} << 20, 256}, {int64_t{24} << 30, 12288},
+                  {int64_t{1} << 62, INT_MAX}};
+    for (const auto& l : limits)
+        EXPECT_EQ(qvcodec::PictureLimitMegabytes(l.physical), l.megabytes) << l.physical;
+
+    struct Restore
+    {
+        int megabytes = QImageReader::allocationLimit();
+        ~Restore() { QImageReader::setAllocationLimit(megabytes); }
+    } restore;
+    const std::string path = Write("big.png", PngStating(9000, 9000));
+    QImageReader::setAllocationLimit(256);
+    EXPECT_EQ(codec.WhyReadFails(path.c_str(), nullptr, 0), QvCodecReadFailure::TooLarge);
+    QImageReader::setAllocationLimit(qvcodec::PictureLimitMegabytes(int64_t{4} << 30));
+    EXPECT_EQ(codec.WhyReadFails(path.c_str(), nullptr, 0), QvCodecReadFailure::Damaged);
+    qvcodec::LimitPicturesToHalfTheMemory();
+    EXPECT_GE(QImageReader::allocationLimit(), 256);
 }
 
 // 41 bytes: a PNG of 8 x 8 whose text chunk announces almost 2 GB and holds nothing. The read refuses it at once

@@ -163,6 +163,8 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
         const CGridCellId next = NextCell(key, modifiers);
         if (!(next == focus))
             MoveFocus(next, shift && key != Qt::Key_Tab && key != Qt::Key_Backtab);
+        else if (key != Qt::Key_PageDown && key != Qt::Key_PageUp)
+            EnsureVisible(focus.row, focus.col);  // the focus may have been scrolled away: a key brings it back
         return;
     }
     // A character: Enter opens the editor on the text, Backspace without its last character, anything printable

@@ -471,6 +471,25 @@ TEST_F(GridCtrlTest, PageKeysMoveByWhatTheViewScrolled)
     EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
 }
 
+// A navigation key that leaves the focus where it is still brings it into view when the view was scrolled away.
+TEST_F(GridCtrlTest, AKeyThatKeepsTheFocusBringsItBackIntoView)
+{
+    m_grid->SetRowCount(40);
+    for (int r = 5; r < 40; ++r)
+        m_grid->SetRowHeight(r, 25);
+    m_grid->resize(300, 150);
+    QApplication::processEvents();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Home, Qt::NoModifier},
+                                         {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}}) {
+        m_grid->SetFocusCell({1, 1});
+        m_grid->verticalScrollBar()->setValue(m_grid->verticalScrollBar()->maximum());
+        ASSERT_GT(m_grid->GetTopLeftNonFixedCell().row, 1);
+        Key(key, modifiers);
+        EXPECT_EQ(m_grid->GetFocusCell(), (CGridCellId{1, 1})) << key;
+        EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1) << key;
+    }
+}
+
 // Enter opens the editor by a key, so the arrows leave it and move on, as in an editor opened by typing; F2 opens it
 // as a click does and keeps them for the caret (EditingFlows).
 TEST_F(GridCtrlTest, ArrowsLeaveAnEditorOpenedByEnter)
