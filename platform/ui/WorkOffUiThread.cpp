@@ -159,6 +159,16 @@ int GivenUpWorkStillRunning()
     return g_givenUpRunning.load();
 }
 
+void GivenUpWorkLeftRunning()
+{
+    g_givenUpRunning.fetch_add(1);
+}
+
+void GivenUpWorkReturned()
+{
+    g_givenUpRunning.fetch_sub(1);
+}
+
 WorkOutcome RunOffUiThread(std::function<void()> work, const std::string& label, int progressAfterMs)
 {
     QCoreApplication* app = QCoreApplication::instance();

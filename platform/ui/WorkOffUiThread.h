@@ -37,6 +37,10 @@ VISTREL_EXPORT void GiveUpUiThreadWaits();
 VISTREL_EXPORT void GiveUpEveryUiThreadWait(bool on);
 // How many given-up works have not returned yet. Any thread. The program ends without waiting for them.
 VISTREL_EXPORT int GivenUpWorkStillRunning();
+// Work given up elsewhere (a read its window did not wait for when it closed) counts among GivenUpWorkStillRunning
+// from GivenUpWorkLeftRunning until its GivenUpWorkReturned, so the program ends without it too. Any thread.
+VISTREL_EXPORT void GivenUpWorkLeftRunning();
+VISTREL_EXPORT void GivenUpWorkReturned();
 
 // Whether the UI thread is waiting in RunOffUiThread (serving its timers and messages meanwhile).
 VISTREL_EXPORT bool UiThreadIsWaitingForWork();
