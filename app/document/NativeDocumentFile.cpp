@@ -27,7 +27,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -206,11 +205,11 @@ std::string WhyDocumentFails(const std::string& bytes)
     return FileFailureText(started ? filetext::IDS_OPEN_DAMAGED : filetext::IDS_OPEN_NOT_A_DOCUMENT);
 }
 
-// A document file's bytes as they were read, or why it could not be opened (the open's errno).
+// A document file's bytes as they were read, or why it could not be read (the failing call's errno).
 struct DocumentFileBytes
 {
     std::string bytes;
-    int openError = 0;
+    int readError = 0;
 };
 
 // Reads the whole file on a thread of its own while the window goes on painting and, after a moment, shows that it
@@ -224,25 +223,11 @@ std::shared_ptr<DocumentFileBytes> ReadDocumentFileBytes(const std::string& path
         [read, path] {
             // Saves of this file that were cut short left their temporary files beside it.
             RemoveStaleAtomicWriteTemps(path);
-            // The path may come from a companion program: only a regular file is opened (a FIFO would block, a
+            // The path may come from a companion program: only a regular file is read (a FIFO would block, a
             // device never end).
-            FILE* file = OpenRegularFile(path, kMaxNativeFileBytes);
-            if (!file) {
-                read->openError = errno;
-                return;
-            }
-            if (std::fseek(file, 0, SEEK_END) == 0)
-                if (const long size = std::ftell(file); size > 0)
-                    read->bytes.reserve(static_cast<size_t>(size));
-            std::rewind(file);
-            char chunk[65536];
-            size_t got = 0;
-            // The limit holds while reading too: the file may grow after it was opened.
-            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && read->bytes.size() <= kMaxNativeFileBytes)
-                read->bytes.append(chunk, got);
-            if (std::ferror(file) || read->bytes.size() > kMaxNativeFileBytes)
-                read->bytes.resize(std::min<size_t>(read->bytes.size(), 4));  // kept for why it failed
-            std::fclose(file);
+            errno = 0;
+            if (!ReadFileBytes(path, read->bytes, kMaxNativeFileBytes))
+                read->readError = errno != 0 ? errno : EIO;
         },
         Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
     return outcome == WorkOutcome::Done ? read : nullptr;
@@ -353,8 +338,8 @@ CVistrelDoc* OpenNativeDocument(const std::string& path)
     const std::shared_ptr<DocumentFileBytes> fileBytes = ReadDocumentFileBytes(path);
     if (!fileBytes)
         return nullptr;
-    if (fileBytes->openError != 0) {
-        TellCannotOpen(path, OpenErrorReason(fileBytes->openError));
+    if (fileBytes->readError != 0) {
+        TellCannotOpen(path, OpenErrorReason(fileBytes->readError));
         return nullptr;
     }
     // Everything is read aside first: a file that does not read whole makes no document.
