@@ -91,6 +91,9 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
             return;
         }
         state->requested = true;
+        // The start-up may be reading a picture (--open): that read is given up, and so is every read the start-up
+        // or the shut-down would begin after it, as their boxes are closed.
+        GiveUpEveryUiThreadWait(true);
         if (!state->closer && qobject_cast<QApplication*>(QCoreApplication::instance()))
             state->closer = std::make_unique<ModalCloser>();
     });
@@ -106,6 +109,8 @@ QuitOnTerminate::QuitOnTerminate(std::function<void()> quit) : d(std::make_uniqu
 QuitOnTerminate::~QuitOnTerminate()
 {
     d->closer.reset();
+    if (d->requested)
+        GiveUpEveryUiThreadWait(false);
     if (!m_installed)
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)

@@ -6,7 +6,8 @@
 // Before the main event loop runs, quitting it would do nothing, and a request would be lost while a start-up box
 // waits for an answer. A request then ends the start-up instead: every modal box showing, and every one shown after
 // it until the main loop would start, is closed as the window manager would close it, and Requested() tells the
-// caller not to enter the main loop. Once the loop runs (MainLoopStarting), `quit` handles a request; once it has
+// caller not to enter the main loop; a picture the start-up is reading (--open) is given up, not waited for, and so
+// is every read begun after it. Once the loop runs (MainLoopStarting), `quit` handles a request; once it has
 // ended (MainLoopEnded), a request closes the boxes of the shut-down in the same way, so that a box shown as the
 // program ends never holds it.
 #pragma once

@@ -10,6 +10,7 @@
 #include "document/CVistrelDoc.h"
 #include "document/DocumentCreation.h"
 #include "document/DocumentRegistry.h"
+#include "document/DocumentStrings.h"
 #include "document/FileFailureTexts.h"
 #include "document/GridBurnIn.h"
 #include "document/NativeFileSave.h"
@@ -21,11 +22,13 @@
 #include "ui/FileDialog.h"
 #include "ui/FileFilter.h"
 #include "ui/MessageBox.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -196,15 +199,38 @@ void TellCannotOpen(const std::string& path, const std::string& reason)
 }
 
 // Why a document file did not read: a file that does not even start with the image record is no document.
-std::string WhyDocumentFails(const std::string& path)
+std::string WhyDocumentFails(const std::string& bytes)
 {
-    char magic[4] = {};
-    FILE* file = std::fopen(path.c_str(), "rb");
-    const bool started = file && std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
-                         std::memcmp(magic, "QVIM", sizeof magic) == 0;
-    if (file)
-        std::fclose(file);
+    const bool started = bytes.size() >= 4 && std::memcmp(bytes.data(), "QVIM", 4) == 0;
     return FileFailureText(started ? filetext::IDS_OPEN_DAMAGED : filetext::IDS_OPEN_NOT_A_DOCUMENT);
+}
+
+// A document file's bytes as they were read, or why it could not be read (the failing call's errno).
+struct DocumentFileBytes
+{
+    std::string bytes;
+    int readError = 0;
+};
+
+// Reads the whole file on a thread of its own while the window goes on painting and, after a moment, shows that it
+// is opening the file and lets the user give up: a share may answer slowly or not at all. The record is then read
+// from memory on the UI thread, where overlay objects live. Null when the wait was given up.
+std::shared_ptr<DocumentFileBytes> ReadDocumentFileBytes(const std::string& path)
+{
+    auto read = std::make_shared<DocumentFileBytes>();
+    const std::string name = FileNameOf(path);
+    const WorkOutcome outcome = RunOffUiThread(
+        [read, path] {
+            // Saves of this file that were cut short left their temporary files beside it.
+            RemoveStaleAtomicWriteTemps(path);
+            // The path may come from a companion program: only a regular file is read (a FIFO would block, a
+            // device never end).
+            errno = 0;
+            if (!ReadFileBytes(path, read->bytes, kMaxNativeFileBytes))
+                read->readError = errno != 0 ? errno : EIO;
+        },
+        Format(DocumentString(docstr::IDS_OPENING).c_str(), name.c_str()));
+    return outcome == WorkOutcome::Done ? read : nullptr;
 }
 
 std::string OpenErrorReason(int error)
@@ -309,13 +335,18 @@ int ReadDocumentFile(CVistrelDoc& doc, FILE* file)
 
 CVistrelDoc* OpenNativeDocument(const std::string& path)
 {
-    // Saves of this file that were cut short left their temporary files beside it.
-    RemoveStaleAtomicWriteTemps(path);
-    // Everything is read aside first: a file that does not read whole makes no document. The path may come from a
-    // companion program: only a regular file is opened (a FIFO would block the program, a device never end).
-    FILE* file = OpenRegularFile(path, kMaxNativeFileBytes);
+    const std::shared_ptr<DocumentFileBytes> fileBytes = ReadDocumentFileBytes(path);
+    if (!fileBytes)
+        return nullptr;
+    if (fileBytes->readError != 0) {
+        TellCannotOpen(path, OpenErrorReason(fileBytes->readError));
+        return nullptr;
+    }
+    // Everything is read aside first: a file that does not read whole makes no document.
+    FILE* file =
+        fileBytes->bytes.empty() ? nullptr : fmemopen(fileBytes->bytes.data(), fileBytes->bytes.size(), "rb");
     if (!file) {
-        TellCannotOpen(path, OpenErrorReason(errno));
+        TellCannotOpen(path, WhyDocumentFails(fileBytes->bytes));
         return nullptr;
     }
     CQvImage image;
@@ -327,9 +358,11 @@ CVistrelDoc* OpenNativeDocument(const std::string& path)
         record.grid = program->Grid();
     const int read = ReadNativeFile(file, record);
     std::fclose(file);
+    const std::string failure = read != 1 ? WhyDocumentFails(fileBytes->bytes) : std::string();
+    std::string().swap(fileBytes->bytes);  // the file's bytes are not held beside the document
     DocumentRegistry* registry = DocumentRegistry::Instance();
     if (read != 1 || !registry) {
-        TellCannotOpen(path, read != 1 ? WhyDocumentFails(path) : std::string());
+        TellCannotOpen(path, failure);
         return nullptr;
     }
 

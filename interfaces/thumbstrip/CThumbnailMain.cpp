@@ -2,13 +2,21 @@
 
 #include "thumbstrip/ThumbnailLoader.h"
 
+#include "ui/WorkOffUiThread.h"
+
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -29,9 +37,25 @@ QString ToQ(const std::string& text)
 
 }  // namespace
 
-CThumbnailMain::CThumbnailMain(QWidget* parent)
-    : QListWidget(parent), m_loader(&LoadThumbnail), m_pool(std::make_unique<QThreadPool>())
+// What the reading threads share with the strip. It outlives the strip while a read runs on after it has gone.
+struct CThumbnailMain::Deliveries
 {
+    std::atomic<quint64> generation{0};
+    std::mutex lock;
+    // The rest guarded by the lock.
+    CThumbnailMain* owner = nullptr;  // null once the strip is going
+    int reading = 0;                  // files being read now
+    std::deque<Result> results;
+    bool drainPosted = false;
+    // The gone strip's pool, whose reads it did not wait for: deleted on the UI thread once the last has returned.
+    QThreadPool* leftPool = nullptr;
+};
+
+CThumbnailMain::CThumbnailMain(QWidget* parent)
+    : QListWidget(parent), m_loader(&LoadThumbnail), m_pool(std::make_unique<QThreadPool>()),
+      m_deliveries(std::make_shared<Deliveries>())
+{
+    m_deliveries->owner = this;
     setObjectName("ThumbnailMain");
     setViewMode(QListView::IconMode);
     setIconSize(m_box);
@@ -55,9 +79,20 @@ CThumbnailMain::CThumbnailMain(QWidget* parent)
 
 CThumbnailMain::~CThumbnailMain()
 {
-    ++m_generation;
     m_pool->clear();
-    m_pool->waitForDone();
+    {
+        std::lock_guard<std::mutex> lock(m_deliveries->lock);
+        m_deliveries->owner = nullptr;
+        ++m_deliveries->generation;
+        // A file on a share that stopped answering may never come back: the strip, and the program, go without it.
+        for (int i = 0; i < m_deliveries->reading; ++i)
+            GivenUpWorkLeftRunning();
+        if (m_deliveries->reading > 0)
+            m_deliveries->leftPool = m_pool.release();
+    }
+    // Files not yet begun find no owner and return at once.
+    if (m_pool)
+        m_pool->waitForDone();
 }
 
 void CThumbnailMain::SetBkColor(COLORREF colour)
@@ -237,7 +272,7 @@ CThumbnailMain::TileKind CThumbnailMain::GetTileKind(const std::string& name) co
 
 void CThumbnailMain::ClearFileTiles()
 {
-    ++m_generation;
+    ++m_deliveries->generation;
     m_pool->clear();
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (it.value()->data(kKindRole).toInt() == kFileTile) {
@@ -248,8 +283,8 @@ void CThumbnailMain::ClearFileTiles()
         }
     }
     m_pending = 0;
-    std::lock_guard<std::mutex> lock(m_resultsLock);
-    m_results.clear();
+    std::lock_guard<std::mutex> lock(m_deliveries->lock);
+    m_deliveries->results.clear();
 }
 
 int CThumbnailMain::ShowFolder(const std::string& folder)
@@ -262,7 +297,7 @@ int CThumbnailMain::ShowFolder(const std::string& folder)
     m_folder = folder;
     const QFileInfoList files =
         dir.entryInfoList(ImageFilePatterns(), QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    const quint64 generation = m_generation.load();
+    const quint64 generation = m_deliveries->generation.load();
     setUpdatesEnabled(false);
     for (const QFileInfo& file : files) {
         const QString path = file.absoluteFilePath();
@@ -273,10 +308,15 @@ int CThumbnailMain::ShowFolder(const std::string& folder)
         item->setToolTip(path);
         ++m_pending;
         const QSize box = m_box;
-        m_pool->start([this, generation, path, box, loader = m_loader] {
-            if (generation != m_generation.load())
-                return;  // the folder changed before this file's turn came
-            Deliver(Result{generation, path, loader(path, box)});
+        m_pool->start([deliveries = m_deliveries, generation, path, box, loader = m_loader] {
+            {
+                std::lock_guard<std::mutex> lock(deliveries->lock);
+                // The folder changed, or the strip went, before this file's turn came.
+                if (!deliveries->owner || generation != deliveries->generation.load())
+                    return;
+                ++deliveries->reading;
+            }
+            Deliver(*deliveries, Result{generation, path, loader(path, box)});
         });
     }
     setUpdatesEnabled(true);
@@ -285,31 +325,45 @@ int CThumbnailMain::ShowFolder(const std::string& folder)
     return 1;
 }
 
-void CThumbnailMain::Deliver(Result result)
+void CThumbnailMain::Deliver(Deliveries& deliveries, Result result)
 {
-    std::lock_guard<std::mutex> lock(m_resultsLock);
-    m_results.push_back(std::move(result));
-    if (m_drainPosted)
+    std::lock_guard<std::mutex> lock(deliveries.lock);
+    --deliveries.reading;
+    CThumbnailMain* owner = deliveries.owner;
+    if (!owner) {
+        // The strip went while this file was read.
+        if (deliveries.reading == 0 && deliveries.leftPool)
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [pool = std::exchange(deliveries.leftPool, nullptr)] { delete pool; },
+                                          Qt::QueuedConnection);
+        GivenUpWorkReturned();
         return;
-    m_drainPosted = true;
-    QMetaObject::invokeMethod(this, [this] { DrainResults(); }, Qt::QueuedConnection);
+    }
+    deliveries.results.push_back(std::move(result));
+    if (deliveries.drainPosted)
+        return;
+    deliveries.drainPosted = true;
+    // Posted under the lock, which the strip's destructor takes first: a call posted to a strip that then goes is
+    // dropped with it.
+    QMetaObject::invokeMethod(owner, [owner] { owner->DrainResults(); }, Qt::QueuedConnection);
 }
 
 void CThumbnailMain::DrainResults()
 {
     std::vector<Result> batch;
     {
-        std::lock_guard<std::mutex> lock(m_resultsLock);
-        while (!m_results.empty() && int(batch.size()) < kResultsPerTurn) {
-            batch.push_back(std::move(m_results.front()));
-            m_results.pop_front();
+        std::lock_guard<std::mutex> lock(m_deliveries->lock);
+        std::deque<Result>& results = m_deliveries->results;
+        while (!results.empty() && int(batch.size()) < kResultsPerTurn) {
+            batch.push_back(std::move(results.front()));
+            results.pop_front();
         }
-        m_drainPosted = !m_results.empty();
-        if (m_drainPosted)
+        m_deliveries->drainPosted = !results.empty();
+        if (m_deliveries->drainPosted)
             QMetaObject::invokeMethod(this, [this] { DrainResults(); }, Qt::QueuedConnection);
     }
     for (Result& result : batch) {
-        if (result.generation != m_generation.load())
+        if (result.generation != m_deliveries->generation.load())
             continue;
         QListWidgetItem* item = m_tiles.value(result.path, nullptr);
         if (!item || item->data(kKindRole).toInt() != kFileTile || item->data(kStateRole).toInt() != kPending)

@@ -4,8 +4,9 @@
 // a file that cannot be read gets a broken-image tile. The owner answers the strip's requests (rename, context
 // menu, batch save) through IThumbOwner.
 //
-// Contract: UI thread for every call. The strip owns its worker pool and waits for it when destroyed, so no
-// result ever reaches a strip that is gone.
+// Contract: UI thread for every call. No result ever reaches a strip that is gone. When it is destroyed, the strip
+// does not wait for a file still being read (a share that stopped answering may never return it): that read runs on
+// alone, counted among the given-up work the program ends without (ui/WorkOffUiThread.h), and delivers nothing.
 #pragma once
 
 #include "types/ColorRef.h"
@@ -17,11 +18,8 @@
 #include <QImage>
 #include <QListWidget>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,8 +131,9 @@ private:
     QListWidgetItem* NewTile(const QString& name, const QImage& picture, TileKind kind, TileState state);
     void SetPicture(QListWidgetItem* item, const QImage& picture);
     void ClearFileTiles();
+    struct Deliveries;
     // Runs on worker threads.
-    void Deliver(Result result);
+    static void Deliver(Deliveries& deliveries, Result result);
     void DrainResults();
 
     IThumbOwner* m_owner = nullptr;
@@ -148,8 +147,5 @@ private:
     int m_pending = 0;
 
     std::unique_ptr<QThreadPool> m_pool;
-    std::atomic<quint64> m_generation{0};
-    std::mutex m_resultsLock;
-    std::deque<Result> m_results;
-    bool m_drainPosted = false;  // guarded by m_resultsLock
+    std::shared_ptr<Deliveries> m_deliveries;
 };

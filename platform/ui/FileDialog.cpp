@@ -6,9 +6,29 @@
 #include "ui/private/PromptSupport.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace {
+
+// Types and icons of the files listed by their names alone. The default looks inside each file whose extension it
+// does not know (a document, "*.qrx") on the UI thread: a folder on a share that stopped answering would freeze the
+// dialog, and the program with it, before anything was chosen.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QFileIconProvider::icon(info) : QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
 
 ui_detail::HookSlot<FileDialogHook>& Hook()
 {
@@ -32,7 +52,9 @@ std::string ExtensionOfChosenType(const FileDialogRequest& request, const QStrin
 
 std::vector<std::string> ShowFileDialog(const FileDialogRequest& request)
 {
+    NameOnlyIconProvider icons;  // outlives the dialog, which does not own it
     QFileDialog dialog(ui_detail::DialogOwner(), QString::fromStdString(request.title));
+    dialog.setIconProvider(&icons);
     QStringList nameFilters;
     for (const std::string& nameFilter : NameFiltersOf(request.filter))
         nameFilters << QString::fromStdString(nameFilter);

@@ -35,6 +35,7 @@ struct Wait
 std::vector<Wait*> g_waits;
 std::vector<std::function<void()>> g_putOff;
 std::atomic<int> g_givenUpRunning{0};
+bool g_giveUpEvery = false;
 
 // What the worker and the waiting UI thread share; the worker keeps it alive when the wait is given up.
 struct WorkState
@@ -146,9 +147,26 @@ void GiveUpUiThreadWaits()
         wait->loop->quit();
 }
 
+void GiveUpEveryUiThreadWait(bool on)
+{
+    g_giveUpEvery = on;
+    if (on)
+        GiveUpUiThreadWaits();
+}
+
 int GivenUpWorkStillRunning()
 {
     return g_givenUpRunning.load();
+}
+
+void GivenUpWorkLeftRunning()
+{
+    g_givenUpRunning.fetch_add(1);
+}
+
+void GivenUpWorkReturned()
+{
+    g_givenUpRunning.fetch_sub(1);
 }
 
 WorkOutcome RunOffUiThread(std::function<void()> work, const std::string& label, int progressAfterMs)
@@ -158,6 +176,8 @@ WorkOutcome RunOffUiThread(std::function<void()> work, const std::string& label,
         work();
         return WorkOutcome::Done;
     }
+    if (g_giveUpEvery)
+        return WorkOutcome::GivenUp;
     QEventLoop loop;
     auto state = std::make_shared<WorkState>();
     state->loop = &loop;

@@ -32,8 +32,15 @@ VISTREL_EXPORT WorkOutcome RunOffUiThread(std::function<void()> work, const std:
 
 // Gives up every wait of RunOffUiThread in progress; each returns GivenUp once control comes back to it.
 VISTREL_EXPORT void GiveUpUiThreadWaits();
+// While on, every wait of RunOffUiThread begun is given up at once, its work never started: the program is ending
+// before its main loop ran, and a read the start-up would begin next (another file to open) must not hold it either.
+VISTREL_EXPORT void GiveUpEveryUiThreadWait(bool on);
 // How many given-up works have not returned yet. Any thread. The program ends without waiting for them.
 VISTREL_EXPORT int GivenUpWorkStillRunning();
+// Work given up elsewhere (a read its window did not wait for when it closed) counts among GivenUpWorkStillRunning
+// from GivenUpWorkLeftRunning until its GivenUpWorkReturned, so the program ends without it too. Any thread.
+VISTREL_EXPORT void GivenUpWorkLeftRunning();
+VISTREL_EXPORT void GivenUpWorkReturned();
 
 // Whether the UI thread is waiting in RunOffUiThread (serving its timers and messages meanwhile).
 VISTREL_EXPORT bool UiThreadIsWaitingForWork();

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 
 TEST(QuitOnTerminateTest, TerminationRequestReachesTheUiThreadAndIsUndoneAfterwards)
@@ -100,6 +101,30 @@ TEST(QuitOnTerminateTest, ARequestDuringAReadGivesTheReadUpAndQuitsAfterIt)
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(stalled.Returned());
     stalled.Release();
+}
+
+// Before the main loop runs, the start-up may be reading a picture (--open): a request gives that read up, and every
+// read the start-up would begin after it is given up without starting, so that a share that stopped answering never
+// keeps a program asked to end; once the guard goes, reads run again.
+TEST(QuitOnTerminateTest, ARequestDuringAStartUpReadGivesItAndEveryLaterReadUp)
+{
+    {
+        QuitOnTerminate guard([] {});
+        ASSERT_TRUE(guard.IsInstalled());
+        const testing_support::StalledRead stalled;
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        EXPECT_EQ(RunOffUiThread([stalled] { stalled.Wait(); }, "Opening slide.png", 0), WorkOutcome::GivenUp);
+        EXPECT_FALSE(stalled.Returned());
+        EXPECT_TRUE(guard.Requested());
+
+        std::atomic<bool> started{false};
+        EXPECT_EQ(RunOffUiThread([&started] { started = true; }, "Opening next.png", 0), WorkOutcome::GivenUp);
+        EXPECT_FALSE(started);
+        stalled.Release();
+    }
+    bool ran = false;
+    EXPECT_EQ(RunOffUiThread([&ran] { ran = true; }, "Opening later.png", 0), WorkOutcome::Done);
+    EXPECT_TRUE(ran);
 }
 
 // Once the main loop has ended, a box of the shut-down (a settings file that cannot be written) does not hold the

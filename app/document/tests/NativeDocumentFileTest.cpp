@@ -15,6 +15,7 @@
 #include "strings/Format.h"
 #include "testing/MessageBoxRecorder.h"
 #include "ui/FileDialog.h"
+#include "ui/WorkOffUiThread.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -115,6 +116,27 @@ TEST_F(DocumentFileFixture, ASavedDocumentOpensAgainWhole)
     EXPECT_EQ(opened->GetCalibKeeper().GetName(), "Lens 20x");
     EXPECT_EQ(opened->GetCalibKeeper().GetUnitsPerPixel(), 0.125);
     EXPECT_EQ(opened->GetPreferences().decimalPointRange, doc->GetPreferences().decimalPointRange);
+}
+
+// A document file is read as a picture is, on a thread of its own with a progress window that can give the wait up
+// (a share that stopped answering, the program asked to end): a given-up open makes no document and shows no box.
+TEST_F(DocumentFileFixture, ADocumentFileIsReadOffTheUiThreadAndAGivenUpOpenMakesNothing)
+{
+    CVistrelDoc* doc = DrawnDocument();
+    std::string path = Path("share.qrx");
+    ASSERT_EQ(SaveDocumentImage(doc, path, nullptr, 0), 1);
+    struct EveryWaitGivenUp
+    {
+        EveryWaitGivenUp() { GiveUpEveryUiThreadWait(true); }
+        ~EveryWaitGivenUp() { GiveUpEveryUiThreadWait(false); }
+    };
+    {
+        const EveryWaitGivenUp givenUp;
+        EXPECT_EQ(OpenNativeDocument(path), nullptr);
+    }
+    EXPECT_EQ(registry->Documents().size(), 1u);
+    EXPECT_TRUE(MessageBoxes().Boxes().empty());
+    EXPECT_NE(OpenNativeDocument(path), nullptr);
 }
 
 // Saves cut short (the program killed while writing) leave temporary files as large as the document; opening the

@@ -5,6 +5,8 @@
 
 #include "qvcodec/CQvImageCodec.h"
 #include "testing/HostileImageFiles.h"
+#include "testing/StalledRead.h"
+#include "ui/WorkOffUiThread.h"
 #include "qvimage/CQvImage.h"
 
 #include <QApplication>
@@ -198,6 +200,36 @@ TEST(ThumbnailStrip, ChangingFolderMidwayDropsTheOldFolderResults)
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(strip.count(), 3);
+}
+
+// A strip closed while a file is still being read (a share that stopped answering) goes at once: the read runs on
+// alone, counted among the given-up work the program ends without, and what it brings back later reaches nothing.
+TEST(ThumbnailStrip, ClosingDoesNotWaitForAFileStillBeingRead)
+{
+    QTemporaryDir folder;
+    WriteImages(folder.path(), 2);
+    const testing_support::StalledRead stalled;
+    const int givenUpBefore = GivenUpWorkStillRunning();
+    {
+        CThumbnailMain strip;
+        strip.SetLoader([stalled](const QString& path, const QSize& box) {
+            stalled.Wait();
+            return LoadThumbnail(path, box);
+        });
+        strip.ShowFolder(folder.path().toStdString());
+        QElapsedTimer limit;
+        limit.start();
+        while (!stalled.Entered() && limit.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(stalled.Entered());
+    }
+    EXPECT_FALSE(stalled.Returned()) << "the strip waited for the read";
+    EXPECT_GT(GivenUpWorkStillRunning(), givenUpBefore);
+    stalled.Release();
+    EXPECT_EQ(GivenUpWorkStillRunning(), givenUpBefore);
+    // The pool the strip left goes on the UI thread once its reads are back.
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 TEST(ThumbnailStrip, OpenImageTilesAreRenamedAndRemoved)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,6 +110,35 @@ TEST_F(RealPrompt, SaveDialogOffersTheFiltersAndAddsTheDefaultExtension)
 
     WhenRun<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(ChooseFile(request), "");
+}
+
+// The dialog tells the listed files' types by their names alone, never reading a file (one on a share that stopped
+// answering would freeze it): a PNG named as a document is listed as what its name says.
+TEST_F(RealPrompt, OpenDialogTellsFileTypesByNameWithoutReadingTheFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString disguised = folder.filePath("scan.qrx");
+    {
+        QFile file(disguised);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n", 8);
+    }
+    const QMimeDatabase types;
+    ASSERT_EQ(types.mimeTypeForFile(disguised).name(), "image/png") << "read, the file says PNG";
+    FileDialogRequest request;
+    request.filter = "All Files (*.*)|*.*||";
+    request.initialFile = folder.path().toStdString() + "/";
+
+    QString listedType;
+    WhenRun<QFileDialog>([&](QFileDialog* dialog) {
+        ASSERT_NE(dialog->iconProvider(), nullptr);
+        listedType = dialog->iconProvider()->type(QFileInfo(disguised));
+        dialog->reject();
+    });
+    EXPECT_EQ(ChooseFile(request), "");
+    EXPECT_EQ(listedType, types.mimeTypeForFile("scan.qrx", QMimeDatabase::MatchExtension).comment());
+    EXPECT_NE(listedType, types.mimeTypeForName("image/png").comment());
 }
 
 TEST_F(RealPrompt, SaveDialogTheTypeChosenGivesTheExtension)
