@@ -2,11 +2,13 @@
 // Gaussian-blurred step integrated over each pixel, 4 x 4 samples, plus Gaussian noise), each tool run from rough
 // clicks as a user makes them, RMS errors per condition over many placements. Beside each tool, on the same pixels
 // and the same drawn geometry: the tool's own analyser on the tool's own profiles with its rules given up one after
-// another, through the tool's own fit: the zero crossings before they are put on the sample grid ("off-grid"),
-// then also samples read between pixel centres instead of from the pixel that holds the point ("+bilinear"), then
-// also the crossings of the plain second difference instead of the squared one ("+plain"); each rung against the
-// one before is what that rule costs. Then two references, per profile a gradient peak with parabolic
-// interpolation and a least-squares erf edge fit (bilinear samples, no grid; as long as the tools' profiles),
+// another, through the tool's own fit: the zero crossings between the samples, at the points the samples were
+// read for ("off-grid"; the tool itself puts them where the crossing lies before the squaring, among the pixels
+// read), then also samples read between pixel centres instead of from the pixel that holds the point
+// ("+bilinear"), then also the crossings of the plain second difference instead of the squared one ("+plain");
+// each rung against the one before is what that rule costs. Then two references, per profile a gradient peak
+// with parabolic interpolation and a least-squares erf edge fit (bilinear samples, no grid; as long as the tools'
+// profiles),
 // through a least-squares line or circle (the circles robust: three rounds on the points within 2 px); and the
 // Cramer-Rao bound for that blur, contrast and noise, with one row of pixels per profile (pixel integration adds
 // 1/12 to the blur's variance).

@@ -188,6 +188,19 @@ void RefineGeometrically(const std::vector<_RPOINT>& points, const _RPOINT& mean
     }
 }
 
+// How much larger than the scatter measured on `freedom` degrees of freedom the true scatter may be, with one
+// chance in twenty of more: few points may happen to lie closer to their circle than the edge's points do.
+// sqrt(freedom / chi-square), the chi-square's lower 5 % point by the Wilson-Hilferty approximation.
+double ScatterMargin(double freedom)
+{
+    constexpr double kLowerFivePercent = -1.6448536269514722;
+    const double a = 2.0 / (9.0 * freedom);
+    const double cube = 1.0 - a + kLowerFivePercent * std::sqrt(a);
+    if (!(cube > 0.0))
+        return std::numeric_limits<double>::infinity();
+    return std::sqrt(1.0 / (cube * cube * cube));
+}
+
 }  // namespace
 
 bool FitEdgeCircle(const std::vector<_RPOINT>& points, _RPOINT& centre, double& radius)
@@ -235,7 +248,9 @@ double RadiusUncertainty(const std::vector<_RPOINT>& points, const _RPOINT& cent
     const double cost = GeometricCost(points, mean, circle, normal, gradient);
     const size_t freedom = points.size() - 3;
     const double scatter =
-        freedom > 0 ? std::max(leastScatter, std::sqrt(cost / static_cast<double>(freedom))) : leastScatter;
+        freedom > 0 ? std::max(leastScatter, std::sqrt(cost / static_cast<double>(freedom)) *
+                                                 ScatterMargin(static_cast<double>(freedom)))
+                    : leastScatter;
     // The radius's share of the inverse of J'J: its variance per unit variance of the points.
     const double unit[3] = {0.0, 0.0, 1.0};
     double column[3];

@@ -14,9 +14,10 @@
 // that is not finite. A circle of any size is a circle: a gently curved edge gives a large one. Never throws.
 VISTREL_EXPORT bool FitEdgeCircle(const std::vector<_RPOINT>& points, _RPOINT& centre, double& radius);
 
-// The standard uncertainty of the radius of the circle fitted to `points`: the points' scatter about it (taken as
-// no less than `leastScatter`, and as that alone for three points) carried through the fit. Short arcs leave the
-// radius loosely held, however well the points lie on the circle. Infinite where the points do not hold it at all.
+// The standard uncertainty of the radius of the circle fitted to `points`: the points' scatter about it, taken at
+// the upper end of what so many points allow (one chance in twenty of more), no less than `leastScatter` (and as
+// that alone for three points), carried through the fit. Short arcs leave the radius loosely held, however well
+// the points lie on the circle. Infinite where the points do not hold it at all.
 VISTREL_EXPORT double RadiusUncertainty(const std::vector<_RPOINT>& points, const _RPOINT& centre, double radius,
                                         double leastScatter);
 

@@ -389,7 +389,11 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
         return Sampled::kOffPicture;
     const int width = grey.GetWidth();
     const int height = grey.GetHeight();
+    const _RPOINT laidStart = start;
+    const _RPOINT laidEnd = end;
     CheckBound(start, end, CRect(5, 5, width - 5, height - 5));
+    m_startClipped = !(start == laidStart);
+    m_endClipped = !(end == laidEnd);
     auto outside = [&](const _RPOINT& p) { return p.x < 0 || p.x > width - 5 || p.y < 0 || p.y > height - 5; };
     if (outside(start) || outside(end))
         return Sampled::kOffPicture;
@@ -445,7 +449,8 @@ int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 
 int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
                                    std::vector<_RPOINT>& points, std::vector<char>& found, int* analysed,
-                                   std::vector<double>* strayings, std::vector<char>* rising)
+                                   std::vector<double>* strayings, std::vector<char>* rising,
+                                   std::vector<char>* lone)
 {
     const int count = static_cast<int>(segments.size());
     points.assign(segments.size(), _RPOINT{0.0, 0.0});
@@ -454,6 +459,8 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
         strayings->assign(segments.size(), 0.0);
     if (rising)
         rising->assign(segments.size(), 0);
+    if (lone)
+        lone->assign(segments.size(), 0);
     const int chunks = (count + kProfilesPerChunk - 1) / kProfilesPerChunk;
     const std::array<int, 4> passesBefore = m_passes;
     // Per chunk: whether it accepted a profile, and the passes its last accepted profile left; both are read by
@@ -506,16 +513,26 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
             ++onPicture[static_cast<size_t>(chunk)];
             if (sampled != Sampled::kYes)
                 continue;
-            ++withContrast[static_cast<size_t>(chunk)];
             _RPOINT edge{};
-            if (analyser.FirstStep(edge)) {
-                points[static_cast<size_t>(i)] = edge;
-                found[static_cast<size_t>(i)] = 1;
-                if (strayings)
-                    (*strayings)[static_cast<size_t>(i)] = analyser.FirstStepStraying();
-                if (rising)
-                    (*rising)[static_cast<size_t>(i)] = analyser.m_firstStepRising ? 1 : 0;
+            if (!analyser.FirstStep(edge)) {
+                ++withContrast[static_cast<size_t>(chunk)];
+                continue;
             }
+            // A step by an end the inset cut off may be an edge just beyond the inset, found where the analysis
+            // runs out of samples: it says nothing of where the edge lies, for a fit or against it.
+            if (analyser.FirstStepByClippedEnd()) {
+                --onPicture[static_cast<size_t>(chunk)];
+                continue;
+            }
+            ++withContrast[static_cast<size_t>(chunk)];
+            points[static_cast<size_t>(i)] = edge;
+            found[static_cast<size_t>(i)] = 1;
+            if (strayings)
+                (*strayings)[static_cast<size_t>(i)] = analyser.FirstStepStraying();
+            if (rising)
+                (*rising)[static_cast<size_t>(i)] = analyser.m_firstStepRising ? 1 : 0;
+            if (lone)
+                (*lone)[static_cast<size_t>(i)] = analyser.m_firstStepLone ? 1 : 0;
         }
         passesLeft[static_cast<size_t>(chunk)] = analyser.m_passes;
         done[static_cast<size_t>(chunk)].store(true, std::memory_order_release);
@@ -919,6 +936,28 @@ double CEdgeProfile::EstimateNoise() const
     return static_cast<double>(*middle) / 0.6745 / std::sqrt(6.0);
 }
 
+bool CEdgeProfile::SidesAreFlat(float position) const
+{
+    const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
+    const int c = At(position);
+    double squares = 0.0;
+    int count = 0;
+    for (const auto& [from, to] : {std::pair{0, c - kHeightNear}, std::pair{c + kHeightNear, m_samples - 1}}) {
+        if (from > to)
+            continue;
+        double sum = 0.0;
+        for (int i = from; i <= to; ++i)
+            sum += static_cast<double>(p[static_cast<size_t>(i)]);
+        const double mean = sum / (to - from + 1);
+        for (int i = from; i <= to; ++i) {
+            const double d = static_cast<double>(p[static_cast<size_t>(i)]) - mean;
+            squares += d * d;
+        }
+        count += to - from + 1;
+    }
+    return count > 0 && std::sqrt(squares / count) <= kFlatSides * m_firstStepHeight;
+}
+
 double CEdgeProfile::StepHeight(float position) const
 {
     const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
@@ -1013,8 +1052,8 @@ int CEdgeProfile::FindStepDetails()
 
 bool CEdgeProfile::FirstStep(_RPOINT& out)
 {
-    // FindSinglePoint's point without the marks and the feet, which only a caller looking at this profile reads:
-    // the first of the centres in order is the smallest of them.
+    // FindSinglePoint's step without the marks and the feet, which only a caller looking at this profile reads:
+    // the first of the centres in order is the smallest of them, put where the tools put it (EdgePosition).
     if (!FindStepCentres() || (m_rising.empty() && m_falling.empty()))
         return false;
     float first = std::numeric_limits<float>::infinity();
@@ -1026,9 +1065,73 @@ bool CEdgeProfile::FirstStep(_RPOINT& out)
             first = p;
             m_firstStepRising = false;
         }
-    out = m_positions[static_cast<size_t>(std::clamp(At(first), 0, m_samples - 1))];
+    out = EdgePosition(first);
+    m_firstStep = first;
     m_firstStepHeight = StepHeight(first);
+    m_firstStepLone = m_rising.size() + m_falling.size() == 1 && SidesAreFlat(first);
     return true;
+}
+
+double CEdgeProfile::ReadAlong(int sample) const
+{
+    if (m_image.GetSampling() != CGreyPixels::Sampling::kHoldingPixel)
+        return sample;
+    const Directions d = FindDirections();
+    // The lines at -1, 0 and +1 across, weighted as the raw profile adds them.
+    double along = 0.0;
+    for (int offset = -1; offset <= 1; ++offset) {
+        const double across = static_cast<float>(offset);
+        const double r = static_cast<float>(sample);
+        const double x = m_start.x + across * d.cosAcross + r * d.cosAlong;
+        const double y = m_start.y + across * d.sinAcross + r * d.sinAlong;
+        const double cx = std::trunc(x) + 0.5;
+        const double cy = std::trunc(y) + 0.5;
+        along += (offset == 0 ? 2.0 : 1.0) * ((cx - m_start.x) * d.cosAlong + (cy - m_start.y) * d.sinAlong);
+    }
+    return along / 4.0;
+}
+
+_RPOINT CEdgeProfile::PositionAmongPixels(float position) const
+{
+    if (m_samples == 0)
+        return {-1.0, -1.0};
+    const float p = std::clamp(position, 0.0f, static_cast<float>(m_samples - 1));
+    const int below = std::min(static_cast<int>(std::floor(p)), m_samples - 1);
+    const int above = std::min(below + 1, m_samples - 1);
+    const double share = static_cast<double>(p) - below;
+    const double a = ReadAlong(below);
+    const double along = a + share * (ReadAlong(above) - a);
+    const Directions d = FindDirections();
+    return {m_start.x + along * d.cosAlong, m_start.y + along * d.sinAlong};
+}
+
+_RPOINT CEdgeProfile::EdgePosition(float crossing) const
+{
+    return PositionAmongPixels(UnsquaredCrossing(crossing));
+}
+
+float CEdgeProfile::UnsquaredCrossing(float crossing) const
+{
+    if (!m_squared)
+        return crossing;
+    const std::vector<int64_t>& l = m_data[Buffer(kLaplacian, kProcessed)];
+    const int below = static_cast<int>(std::floor(crossing));
+    if (below < Start(kLaplacian) || below + 1 >= End(kLaplacian))
+        return crossing;
+    const int64_t a = l[static_cast<size_t>(below)];
+    const int64_t b = l[static_cast<size_t>(below) + 1];
+    // Only a crossing between two neighbours of opposite signs was interpolated; one across zeros is a midpoint.
+    if (!((a > 0 && b < 0) || (a < 0 && b > 0)))
+        return crossing;
+    const double ra = std::sqrt(std::abs(static_cast<double>(a)));
+    const double rb = std::sqrt(std::abs(static_cast<double>(b)));
+    return static_cast<float>(below + ra / (ra + rb));
+}
+
+bool CEdgeProfile::FirstStepByClippedEnd() const
+{
+    return (m_startClipped && m_firstStep < static_cast<float>(kHeightFar)) ||
+           (m_endClipped && m_firstStep > static_cast<float>(m_samples - 1 - kHeightFar));
 }
 
 double CEdgeProfile::FirstStepStraying() const

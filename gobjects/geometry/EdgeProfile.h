@@ -49,6 +49,7 @@ public:
     explicit CGreyPixels(const CQvImage* image, Sampling sampling = Sampling::kHoldingPixel);
 
     bool IsValid() const { return m_pixels != nullptr; }
+    Sampling GetSampling() const { return m_sampling; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     // Adds to sums[i] the grey level of the pixel holding (x0 + i dx, y0 + i dy), i < count, where it lies in the
@@ -114,6 +115,10 @@ public:
     static constexpr double kNoiseFactor = 4.0;
     // The fewest samples that can hold a step: a third difference to confirm it with needs four.
     static constexpr int kLeastStepSamples = 4;
+    // A step has flat sides when the raw profile either side of it deviates from its mean there by no more than
+    // this share of the step's height: an edge under noise of a tenth of its contrast or less has; blurred texture
+    // seldom has.
+    static constexpr double kFlatSides = 0.15;
     // Samples on either side of a step, beyond its centre, that measure its height.
     static constexpr int kHeightNear = 2;
     static constexpr int kHeightFar = 5;
@@ -129,6 +134,11 @@ public:
     int PrCreate(const CQvImage* image, _RPOINT start, _RPOINT end);
     // The image position of the first step centre from the profile's start (on the sample grid); 0 without one.
     int FindSinglePoint(_RPOINT& out);
+    // Where the tools put a step centre (a crossing) of the last profile in the image: between the samples, where
+    // the crossing lies before the squaring (UnsquaredCrossing), among the pixels the samples were read from
+    // (PositionAmongPixels). On the sample grid, the points of a gently curved edge bow by a few tenths of a pixel
+    // more or less than the edge, which is all the bow there is to measure its radius by. (-1, -1) without samples.
+    _RPOINT EdgePosition(float crossing) const;
 
     // A scan segment: the profile from start to end.
     struct Segment
@@ -136,19 +146,23 @@ public:
         _RPOINT start;
         _RPOINT end;
     };
-    // What PrCreate and FindSinglePoint called on the segments one after another would find, bit for bit:
-    // found[i] 1 with points[i] the step of segment i, 0 without one; returns how many of the profiles lay on
-    // the picture (inside its inset after clipping, long enough to hold a step, analysed or too flat to analyse),
-    // and puts in `analysed`, when given, how many of those had the contrast to be analysed; afterwards the pass counts
-    // are those the last accepted profile left, and no profile is held. A tool lays hundreds of profiles on one
-    // finish: they are analysed in chunks on several threads, each thread with an analyser of its own. The pass
-    // count a profile is smoothed with is the noise estimate of the profile accepted before it, which depends on
-    // that profile's samples alone, so each chunk starts from the estimate of the last profile accepted before it.
+    // What PrCreate and FindSinglePoint called on the segments one after another would find, bit for bit, but for
+    // where each step is put: found[i] 1 with points[i] the step of segment i where the tools put it
+    // (EdgePosition of the first step centre, not on the sample grid), 0 without one; returns how many of the
+    // profiles lay on the picture (inside its inset after clipping, long enough to hold a step, analysed or too
+    // flat to analyse; not one whose step lies by an end the clipping moved, FirstStepByClippedEnd, which is not
+    // found either), and puts in `analysed`, when given, how many of those had the contrast to be analysed;
+    // afterwards the pass counts are those the last accepted profile left, and no profile is held. A tool lays
+    // hundreds of profiles on one finish: they are analysed in chunks on several threads, each thread with an
+    // analyser of its own. The pass count a profile is smoothed with is the noise estimate of the profile accepted
+    // before it, which depends on that profile's samples alone, so each chunk starts from the estimate of the last
+    // profile accepted before it.
     // `strayings`, when given, gets for each step found how far the profile's own noise may move it
-    // (FirstStepStraying); `rising`, 1 for a rising step and 0 for a falling one.
+    // (FirstStepStraying); `rising`, 1 for a rising step and 0 for a falling one; `lone`, 1 when the step is the
+    // only one its profile kept and its sides are flat (SidesAreFlat).
     int FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
                          std::vector<char>& found, int* analysed = nullptr, std::vector<double>* strayings = nullptr,
-                         std::vector<char>* rising = nullptr);
+                         std::vector<char>* rising = nullptr, std::vector<char>* lone = nullptr);
     // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates), in
     // place: the start first, then the end. 1 when nothing needed clipping or after clipping the start alone; the
     // line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment cannot be
@@ -235,10 +249,27 @@ private:
     const Statistics& Extremes(int buffer) const;
     // FindSteps up to the step centres (rising and falling, the weak ones and those within the noise dropped).
     bool FindStepCentres();
-    // The image position of the first step centre, as FindSinglePoint finds it, leaving marks and feet as they were.
+    // The first step centre, as FindSinglePoint finds it, at its EdgePosition, leaving marks and feet as they were.
     bool FirstStep(_RPOINT& out);
+    // The crossing of the squared Laplacian between two samples, interpolated on the values before the squaring:
+    // a straight line between the squares puts it up to a seventh of a sample towards the smaller one, by where
+    // the edge falls between the samples. A crossing that was not interpolated is returned as it is.
+    float UnsquaredCrossing(float crossing) const;
+    // Where along the profile (in pixels from its start) the pixels sample `sample` was read from lie, weighted as
+    // the raw profile weights its lines: a pixel's grey belongs to its centre, not to the point it was read for
+    // (bilinear samples belong to their points: `sample` itself).
+    double ReadAlong(int sample) const;
+    // The image position of a fractional sample index on the profile, among the pixels its samples were read from.
+    _RPOINT PositionAmongPixels(float position) const;
     // How far, in samples, the profile's own noise may move the step FirstStep found: the noise over its height.
     double FirstStepStraying() const;
+    // Whether the step FirstStep found lies within kHeightFar samples of an end the clipping moved: the smoothing
+    // and the differences run out of samples there, and an edge just beyond the inset is found a sample or two
+    // inside it.
+    bool FirstStepByClippedEnd() const;
+    // Whether the raw profile either side of the first step (beyond kHeightNear samples of it) keeps close to its
+    // mean there, by its deviation against the step's height.
+    bool SidesAreFlat(float position) const;
     // The height of the step at a position on the raw profile: the mean of the samples kHeightNear to kHeightFar
     // after it less that of those before it, as a magnitude.
     double StepHeight(float position) const;
@@ -299,6 +330,11 @@ private:
         bool rising;
     };
     std::vector<Step> m_steps;
+    float m_firstStep = 0.0f;
     double m_firstStepHeight = 0.0;
+    // Whether the last profile's start or end was moved into the inset.
+    bool m_startClipped = false;
+    bool m_endClipped = false;
     bool m_firstStepRising = false;
+    bool m_firstStepLone = false;
 };

@@ -135,8 +135,7 @@ void CQvGObjectAutoArc::Finish()
     const double stepDegrees = kProfileSpacing / ((inner + outer) / 2.0) * 180.0 / std::numbers::pi;
     _RPOINT centre{};
     double radius = 0.0;
-    if (!FitEdgeCircle(edges, centre, radius) ||
-        !CircleIsEdge(edges, centre, radius, MinCoveredDegrees(extent), stepDegrees, false))
+    if (!FitCircleToEdge(edges, MinCoveredDegrees(extent), stepDegrees, false, centre, radius))
         return;
     if (edges.size() == 3) {
         m_points[0] = edges[0];

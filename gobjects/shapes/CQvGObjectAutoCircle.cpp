@@ -72,8 +72,7 @@ void CQvGObjectAutoCircle::Finish()
     const double stepDegrees = kProfileSpacing / ((inner + drawnRadius) / 2.0) * 180.0 / std::numbers::pi;
     _RPOINT centre{};
     double radius = 0.0;
-    if (!FitEdgeCircle(edges, centre, radius) ||
-        !CircleIsEdge(edges, centre, radius, MinCoveredDegrees(360.0), stepDegrees, true))
+    if (!FitCircleToEdge(edges, MinCoveredDegrees(360.0), stepDegrees, true, centre, radius))
         return;
     m_points[0] = {centre.x, centre.y - radius};
     m_points[1] = {centre.x, centre.y + radius};

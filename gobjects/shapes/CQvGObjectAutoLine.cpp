@@ -77,14 +77,15 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
     std::vector<char> found;
     std::vector<double> strayings;
     std::vector<char> rising;
+    std::vector<char> lone;
     m_lastScan.onPicture =
-        m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings, &rising);
+        m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings, &rising, &lone);
     m_lastEdges.clear();
     m_lastProfiles = static_cast<int>(segments.size());
     for (size_t i = 0; i < segments.size(); ++i)
         if (found[i]) {
             edges.push_back(points[i]);
-            m_lastEdges.push_back({static_cast<int>(i), strayings[i], rising[i] != 0});
+            m_lastEdges.push_back({static_cast<int>(i), strayings[i], rising[i] != 0, lone[i] != 0});
         }
     return edges.empty() ? 0 : 1;
 }
@@ -109,6 +110,7 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOIN
         const EdgeSource& source = m_lastEdges[i - first];
         ++a.agreeing;
         a.rising += source.rising ? 1 : 0;
+        a.lone += source.lone ? 1 : 0;
         squares += d * d;
         strayings += source.straying * source.straying;
         if (!runs.empty() && source.profile == previous + 1)
@@ -129,6 +131,16 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOIN
     if (a.agreeing > 0)
         a.explained = std::sqrt(kGridScatter * kGridScatter + strayings / a.agreeing);
     return a;
+}
+
+bool CQvGObjectAutoLine::AlongTheDrawing(const _RPOINT& q0, const _RPOINT& q1, const _RPOINT& a, const _RPOINT& b)
+{
+    const double drawn = std::hypot(q1.x - q0.x, q1.y - q0.y);
+    const double fitted = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(drawn > 0.0) || !(fitted > 0.0))
+        return false;
+    const double cosine = std::abs((q1.x - q0.x) * (b.x - a.x) + (q1.y - q0.y) * (b.y - a.y)) / (drawn * fitted);
+    return cosine >= std::cos(kShortEdgeTilt * std::numbers::pi / 180.0);
 }
 
 bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT& q1)
@@ -153,7 +165,8 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     const Agreement agreement = Weigh(edges, kMdInlierDistance, 2, false, [&](const _RPOINT& p) {
         return std::abs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
     });
-    if (!EdgePointsAgree(agreement, m_lastScan))
+    if (!EdgePointsAgree(agreement, m_lastScan) &&
+        !(ShortEdgeAgrees(agreement, m_lastScan) && AlongTheDrawing(q0, q1, a, b)))
         return false;
     q0 = a;
     q1 = b;
@@ -167,23 +180,31 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::WeighCircle(const std::vector<
                  [&](const _RPOINT& p) { return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - radius); });
 }
 
-bool CQvGObjectAutoLine::CircleIsEdge(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius,
-                                      double minDegrees, double stepDegrees, bool closed) const
+bool CQvGObjectAutoLine::FitCircleToEdge(const std::vector<_RPOINT>& edges, double minDegrees, double stepDegrees,
+                                         bool closed, _RPOINT& centre, double& radius) const
 {
-    const Agreement agreement = WeighCircle(edges, centre, radius, closed);
-    const double covered = CoveredDegrees(edges, centre, radius, kAgreement, stepDegrees);
+    _RPOINT c{};
+    double r = 0.0;
+    if (!FitEdgeCircle(edges, c, r))
+        return false;
+    const Agreement agreement = WeighCircle(edges, c, r, closed);
+    const double covered = CoveredDegrees(edges, c, r, kAgreement, stepDegrees);
     if (!EdgePointsAgree(agreement, m_lastScan, covered >= minDegrees))
         return false;
     // A short stretch of edge, or a gently curved one, leaves the radius loosely held, however well the points lie
     // on the circle: a refused object is better than a radius far off.
     const double spanned = std::clamp(covered - stepDegrees, 0.0, 360.0) * std::numbers::pi / 180.0;
-    const double bow = radius * (1.0 - std::cos(std::min(spanned, std::numbers::pi) / 2.0));
+    const double bow = r * (1.0 - std::cos(std::min(spanned, std::numbers::pi) / 2.0));
     std::vector<_RPOINT> near;
     for (const _RPOINT& e : edges)
-        if (std::abs(std::hypot(e.x - centre.x, e.y - centre.y) - radius) <= kAgreement)
+        if (std::abs(std::hypot(e.x - c.x, e.y - c.y) - r) <= kAgreement)
             near.push_back(e);
-    const double uncertainty = RadiusUncertainty(near, centre, radius, kLeastScatter);
-    return bow >= kLeastBow && uncertainty <= std::max(kRadiusUncertainty * radius, kLeastRadiusUncertainty);
+    const double uncertainty = RadiusUncertainty(near, c, r, kLeastScatter);
+    if (bow < kLeastBow || uncertainty > std::max(kRadiusUncertainty * r, kLeastRadiusUncertainty))
+        return false;
+    centre = c;
+    radius = r;
+    return true;
 }
 
 void CQvGObjectAutoLine::Finish()

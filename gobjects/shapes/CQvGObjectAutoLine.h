@@ -46,12 +46,14 @@ public:
         int analysed = 0;
     };
     // The fewest edge points that make an edge: on a picture without an edge, two or three stray steps that happen
-    // to line up are not rare (so a line drawn shorter than about 16 pixels, with fewer profiles, never snaps).
+    // to line up are not rare (a line drawn shorter than about 16 pixels, with fewer profiles, snaps only by
+    // ShortEdgeAgrees).
     static constexpr int kMinAgreeing = 4;
     // So many agreeing points that, on steps of one sense and close to the fit, they are an edge wherever they lie.
     static constexpr int kManyAgreeing = 10;
-    // The least scatter of edge points about the edge they lie on, in pixels: each is put on the sample grid of
-    // its profile, which is as good as a uniform error of one sample.
+    // The least scatter the agreement allows edge points about the edge they lie on, in pixels: that of points put
+    // on the sample grid of their profiles (a uniform error of one sample). The tools put them between the samples,
+    // closer than that; the margin keeps an edge whose points its texture moves by a few tenths from being refused.
     static constexpr double kGridScatter = 0.2886751345948129;  // 1 / sqrt(12)
     // How many times the scatter the sample grid and the profiles' own noise explain (Agreement::explained) the
     // agreeing points may show about the fit.
@@ -59,12 +61,14 @@ public:
     // At most one in this many agreeing points may lie on a step of the other sense.
     static constexpr int kMostlyOneSense = 10;
     // A circle or arc is taken only where its points hold the radius: the stretch they cover bows at least
-    // kLeastBow pixels off its chord (the sample grid moves the bow of a gently curved stretch by a few tenths of a
-    // pixel along the whole stretch, which its points' scatter does not show), and the radius's standard
-    // uncertainty, from their scatter (taken as at least kLeastScatter), is at most kRadiusUncertainty of it (two
-    // of them within 2 %), or, on a small circle, at most kLeastRadiusUncertainty pixels.
-    static constexpr double kLeastBow = 8.0;
-    static constexpr double kLeastScatter = 0.2;
+    // kLeastBow pixels off its chord (where a profile's pixels fall moves its edge point by a few hundredths of a
+    // pixel in a way that changes slowly along a gently curved stretch, which its points' scatter does not show),
+    // and the radius's standard uncertainty, from their scatter (RadiusUncertainty, taken as at least
+    // kLeastScatter), is at most kRadiusUncertainty of it (two of them within 2 %), or, on a small circle, at most
+    // kLeastRadiusUncertainty pixels. On a picture of 1280 x 1024 an arc drawn over a chord of 300 to 1000 pixels
+    // snaps from a bow of about 4 pixels.
+    static constexpr double kLeastBow = 3.0;
+    static constexpr double kLeastScatter = 0.1;
     static constexpr double kRadiusUncertainty = 0.01;
     static constexpr double kLeastRadiusUncertainty = 0.25;
 
@@ -75,6 +79,7 @@ public:
         int agreeing = 0;        // within the agreement distance of the fit
         int run = 0;             // the most agreeing points on adjacent profiles
         int rising = 0;          // agreeing points on rising steps (the rest are on falling ones)
+        int lone = 0;            // agreeing points whose step is alone on its profile, with flat sides
         double scatter = 0.0;    // the agreeing points' RMS distance from the fit, for its degrees of freedom
         double explained = 0.0;  // the scatter the sample grid and their profiles' noise explain
     };
@@ -104,6 +109,23 @@ public:
                kMostlyOneSense * minority <= agreement.agreeing &&
                agreement.scatter <= kScatterFactor * agreement.explained;
     }
+    // Whether the edge points of a line drawn too short for kMinAgreeing profiles, but long enough for three, make
+    // an edge: every profile on the picture had contrast and kept one step alone, with flat sides, and those steps
+    // are of one sense and lie on the fit as closely as MakeAnEdge asks. (Two points lie on a line whatever they
+    // are: a line drawn shorter than about 11 pixels never snaps.) Blurred texture leaves several steps on most
+    // profiles across it, and uneven ground beside them.
+    static bool ShortEdgeAgrees(const Agreement& agreement, const ScanCounts& scan)
+    {
+        return scan.onPicture < kMinAgreeing && agreement.agreeing >= kMinShortAgreeing &&
+               agreement.agreeing == agreement.edges && agreement.agreeing == scan.onPicture &&
+               scan.analysed == scan.onPicture && agreement.lone == agreement.agreeing &&
+               (agreement.rising == 0 || agreement.rising == agreement.agreeing) &&
+               agreement.scatter <= kScatterFactor * agreement.explained;
+    }
+    static constexpr int kMinShortAgreeing = 3;
+    // How far, in degrees, the line a short drawing snaps to may turn from the drawing: a few steps of texture that
+    // happen to line up run any way across the band.
+    static constexpr double kShortEdgeTilt = 20.0;
     // The least a fitted circle's agreeing points cover, in degrees, for a scan over `scanned` degrees: a quarter
     // of the scan, and no more than 30.
     static double MinCoveredDegrees(double scanned) { return std::min(30.0, scanned / 4.0); }
@@ -123,16 +145,21 @@ protected:
     template <typename Distance>
     Agreement Weigh(const std::vector<_RPOINT>& edges, double tolerance, int freedoms, bool closed,
                     Distance distance) const;
-    // The same for a circle; and whether it is an edge: EdgePointsAgree, with its agreeing points covering at
-    // least `minDegrees` of it (a few points close together, where a straight edge crosses the scan, fit a circle
-    // of any size; `stepDegrees` is the scan's step) and holding its radius (kRadiusUncertainty).
+    // The same for a circle.
     Agreement WeighCircle(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius, bool closed) const;
-    bool CircleIsEdge(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius, double minDegrees,
-                      double stepDegrees, bool closed) const;
+    // The circle of the edge points of the last scan, when they make an edge: their least-squares circle
+    // (FitEdgeCircle) when EdgePointsAgree, with its agreeing points
+    // covering at least `minDegrees` of it (a few points close together, where a straight edge crosses the scan,
+    // fit a circle of any size; `stepDegrees` is the scan's step) and holding its radius (kLeastBow,
+    // kRadiusUncertainty). false (outputs untouched) otherwise.
+    bool FitCircleToEdge(const std::vector<_RPOINT>& edges, double minDegrees, double stepDegrees, bool closed,
+                         _RPOINT& centre, double& radius) const;
     // The grey levels of the container's active image, read where the profiles need them; false without one.
     bool MakeWorkImage(CGreyPixels& work) const;
     // The band's corners around q0 -> q1: a0, a1 across q0 and b0, b1 across q1; a1 and b0 on the right-hand side.
     static void BandCorners(const _RPOINT& q0, const _RPOINT& q1, double half, _RPOINT corners[4]);
+    // Whether the line a -> b runs within kShortEdgeTilt degrees of the drawn q0 -> q1 (either way).
+    static bool AlongTheDrawing(const _RPOINT& q0, const _RPOINT& q1, const _RPOINT& a, const _RPOINT& b);
     // Snaps q0 -> q1 to the edge in the band around it; false (points unchanged) without an edge.
     bool SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT& q1);
     // The segment a -> b in window pixels with its end pixel.
@@ -151,6 +178,7 @@ protected:
         int profile = 0;
         double straying = 0.0;
         bool rising = false;
+        bool lone = false;
     };
     std::vector<EdgeSource> m_lastEdges;
     int m_lastProfiles = 0;

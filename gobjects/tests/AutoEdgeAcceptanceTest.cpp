@@ -158,6 +158,72 @@ TEST(AutoEdgeAcceptance, BlurredNoiseMakesNoObject)
     EXPECT_EQ(runs, 1000);
 }
 
+// Lines drawn too short for four profiles (11 to 15 pixels: three profiles) along a fully seen edge (contrast 30
+// and 100 times the noise, blurred by 1 pixel) snap to it, for the line and for both lines of the angle; the same
+// short drawings on blurred texture (as above) make no object.
+TEST(AutoEdgeAcceptance, ShortLinesSnapToAFullySeenEdgeOnly)
+{
+    constexpr int kW = 160, kH = 120;
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (double cnr : {30.0, 100.0})
+        for (double length : {11.0, 13.0, 15.0})
+            for (double degrees : {0.0, 35.0, 80.0, 145.0, 250.0}) {
+                SCOPED_TRACE("C/N " + std::to_string(cnr) + " length " + std::to_string(length) + " at " +
+                             std::to_string(degrees));
+                const double t = degrees * M_PI / 180, cx = 80 + u(random), cy = 60 + u(random);
+                AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, 100 / cnr, 5, [&](double x, double y) {
+                    return -(x - cx) * std::sin(t) - (y - cy) * std::cos(t);
+                }));
+                const double off = 2 * (u(random) - 0.5);
+                const _RPOINT a{cx - length / 2 * std::cos(t) - off * std::sin(t),
+                                cy + length / 2 * std::sin(t) - off * std::cos(t)};
+                const CPoint end = Click(a.x + length * std::cos(t), a.y - length * std::sin(t));
+                CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE, {Click(a.x, a.y), end});
+                ASSERT_NE(line, nullptr);
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_LT(DistanceFromLine(line->GetPoint()[i], cx, cy, degrees), 1.0);
+            }
+    {
+        // The angle: both its lines 13 pixels long, on the two edges of a 30-degree wedge.
+        const _RPOINT vertex{40.3, 90.6};
+        AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, 1.0, 9, [&](double x, double y) {
+            const double first = -(y - vertex.y);
+            const double second = (x - vertex.x) * std::sin(M_PI / 6) + (y - vertex.y) * std::cos(M_PI / 6);
+            return std::min(first, second);
+        }));
+        auto along = [&](double degrees, double reach) {
+            const double t = degrees * M_PI / 180;
+            return Click(vertex.x + reach * std::cos(t), vertex.y - reach * std::sin(t));
+        };
+        CQvGObject* angle =
+            DrawTool(scene, SHAPE_AUTO_ANGLE, {along(0, 60), along(0, 73), along(30, 73), along(30, 60)});
+        ASSERT_NE(angle, nullptr);
+        ASSERT_EQ(angle->GetState(), GS_FINISHED);
+        EXPECT_NEAR(MarkerScene::Value(angle, CAL_ANGLE), 30.0, 3.0);
+    }
+    int objects = 0;
+    for (int picture = 0; picture < 200; ++picture) {
+        const double blur = 1.0 + 2.0 * u(random);
+        const double sigma = 20.0 + 40.0 * u(random);
+        const CQvImage image = BlurredNoise(kW, kH, 128.0, sigma, blur, picture % 2 == 1, random);
+        for (int k = 0; k < 5; ++k) {
+            const double x = 20 + 120 * u(random), y = 20 + 80 * u(random), t = 2 * M_PI * u(random);
+            const double length = 11 + 4.9 * u(random);
+            AutoEdgeScene run(image);
+            const bool angle = k == 4;
+            std::vector<CPoint> clicks = {Click(x, y), Click(x + length * std::cos(t), y + length * std::sin(t))};
+            if (angle)
+                clicks.insert(clicks.end(), {Click(x + 20, y - 15), Click(x + 20 + length, y - 15)});
+            if (DrawTool(run, angle ? SHAPE_AUTO_ANGLE : SHAPE_AUTO_LINE, clicks)) {
+                ++objects;
+                ADD_FAILURE() << "picture " << picture << " blur " << blur << " sigma " << sigma << " drawing " << k;
+            }
+        }
+    }
+    EXPECT_EQ(objects, 0);
+}
+
 namespace {
 
 // A straight edge through `through` at `degrees` (screen), bright on its left, shown only where the position along
@@ -345,36 +411,46 @@ TEST(AutoEdgeAcceptance, AnArcSeenNextToItsFirstClickIsNeverItsComplement)
 }
 
 // A gently curved edge on a 1280 x 1024 picture: rims of radius 1000 to 8000 drawn as arcs over chords of 300 to
-// 1000 pixels snap with their radius within 2 %; an arc is refused only where it bows less than a few pixels off
-// its chord (its sagitta), which leaves the radius loosely held.
+// 1000 pixels snap with their radius within 2 %; an arc is refused only where it bows less than 4 pixels off its
+// chord (its sagitta), which leaves the radius loosely held. The rim's middle faces up (profiles along the pixel
+// columns), or the picture's diagonal, or lies on its side, under noise (where a profile's pixels fall, and the
+// noise, move each edge point a little; the fit must not take that for the bow).
 TEST(AutoArc, GentlyCurvedEdgesSnapOverLongChords)
 {
     constexpr int kW = 1280, kH = 1024;
-    for (double r : {1000.0, 2000.0, 3000.0, 5000.0, 8000.0}) {
-        const _RPOINT c{kW / 2.0 + 0.3, kH / 2.0 + r + 0.4};
-        AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, 0.0, 1,
-                                             [&](double x, double y) { return r - std::hypot(x - c.x, y - c.y); }));
-        for (double chord : {300.0, 500.0, 700.0, 1000.0}) {
-            const double half = std::asin(chord / 2 / r) * 180 / M_PI;
-            const double sagitta = r - std::sqrt(r * r - chord * chord / 4);
-            SCOPED_TRACE("radius " + std::to_string(r) + " chord " + std::to_string(chord) + " sagitta " +
-                         std::to_string(sagitta));
-            AutoEdgeScene run(scene.image);
-            CQvGObject* arc = DrawTool(run, SHAPE_AUTO_ARC,
-                                       {OnCircle(c.x, c.y, r, 90 + half), OnCircle(c.x, c.y, r, 90 - half),
-                                        OnCircle(c.x, c.y, r, 90 + half / 3)});
-            if (!arc) {
-                EXPECT_LT(sagitta, 12.0);
-                continue;
+    struct Facing
+    {
+        double degrees, noise;
+    };
+    for (const Facing facing : {Facing{90, 0.0}, Facing{135, 3.3}, Facing{200, 3.3}})
+        for (double r : {1000.0, 2000.0, 3000.0, 5000.0, 8000.0}) {
+            const double t = facing.degrees * M_PI / 180;
+            const _RPOINT c{kW / 2.0 + 0.3 - r * std::cos(t), kH / 2.0 + 0.4 + r * std::sin(t)};
+            AutoEdgeScene scene(BlurredEdgeImage(kW, kH, 60, 100, 1.0, facing.noise, 1, [&](double x, double y) {
+                return r - std::hypot(x - c.x, y - c.y);
+            }));
+            for (double chord : {300.0, 500.0, 700.0, 1000.0}) {
+                const double half = std::asin(chord / 2 / r) * 180 / M_PI;
+                const double sagitta = r - std::sqrt(r * r - chord * chord / 4);
+                SCOPED_TRACE("facing " + std::to_string(facing.degrees) + " radius " + std::to_string(r) + " chord " +
+                             std::to_string(chord) + " sagitta " + std::to_string(sagitta));
+                AutoEdgeScene run(scene.image);
+                const double middle = facing.degrees;
+                CQvGObject* arc = DrawTool(run, SHAPE_AUTO_ARC,
+                                           {OnCircle(c.x, c.y, r, middle + half), OnCircle(c.x, c.y, r, middle - half),
+                                            OnCircle(c.x, c.y, r, middle + half / 3)});
+                if (!arc) {
+                    EXPECT_LT(sagitta, 4.0);
+                    continue;
+                }
+                const _RPOINT* p = arc->GetPoint();
+                _RPOINT centre{};
+                double radius = 0, ignored = 0;
+                _RPOINT a{}, b{};
+                ASSERT_EQ(CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored,
+                                                               ignored),
+                          1);
+                EXPECT_NEAR(radius, r, 0.02 * r);
             }
-            const _RPOINT* p = arc->GetPoint();
-            _RPOINT centre{};
-            double radius = 0, ignored = 0;
-            _RPOINT a{}, b{};
-            ASSERT_EQ(
-                CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored),
-                1);
-            EXPECT_NEAR(radius, r, 0.02 * r);
         }
-    }
 }

@@ -452,8 +452,9 @@ TEST(EdgeProfile, SecondProfileUsesTheCarriedOverPassCount)
 }
 
 // Many profiles analysed at once, in chunks on several threads, give what one analyser finds going through them
-// in order, bit for bit: each profile smoothed with the pass count its accepted predecessor's noise left, also
-// across chunks and past rejected profiles (flat ground, off the picture); the analyser keeps the last count.
+// in order, bit for bit (each step where the tools put it): each profile smoothed with the pass count its accepted
+// predecessor's noise left, also across chunks and past rejected profiles (flat ground, off the picture); the
+// analyser keeps the last count.
 TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
 {
     std::mt19937 random(5);
@@ -502,7 +503,11 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
                          std::hypot(end.x - start.x, end.y - start.y) >= 4;
             if (inTurn.PrCreate(grey, segments[i].start, segments[i].end)) {
                 passes.insert(inTurn.GetPasses(CEdgeProfile::kProfile));
-                expectedFound[i] = static_cast<char>(inTurn.FindSinglePoint(expected[i]));
+                _RPOINT onGrid{};
+                expectedFound[i] = static_cast<char>(inTurn.FindSinglePoint(onGrid));
+                // Together, the step lies where its crossing does, between the samples.
+                if (expectedFound[i])
+                    expected[i] = inTurn.EdgePosition(inTurn.GetStepCentres().front());
             }
         }
         ASSERT_GT(passes.size(), 2u);  // the noise varies the carried count
@@ -635,4 +640,89 @@ TEST(EdgeProfile, LineHelpers)
     EXPECT_EQ(CEdgeProfile::GetLineInterceptY({1, 3}, {2, 5}, y), 1);
     EXPECT_EQ(y, 1.0);
     EXPECT_EQ(CEdgeProfile::GetLineInterceptY({1, 3}, 2.0), 1.0);
+}
+
+namespace {
+
+// A straight edge blurred by a Gaussian of `blur` pixels, grey 60 on its dark side and 160 on its bright one, each
+// pixel's grey the mean of 4 x 4 samples; `distance` is the signed distance from the edge, bright side positive.
+CQvImage BlurredStraightEdge(int width, int height, double blur, const std::function<double(double, double)>& distance)
+{
+    return GreyImage(width, height, [&](int x, int y) {
+        double share = 0.0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx)
+                share += 0.5 * std::erfc(-distance(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) / (blur * std::sqrt(2.0)));
+        return static_cast<int>(std::lround(60 + 100 * share / 16));
+    });
+}
+
+}  // namespace
+
+// The tools' points lie where the edge is, wherever it falls between the samples and whichever pixels the samples
+// are read from: between the samples, on the crossing before it was squared, among the pixels read. On the sample
+// grid, or at the points the samples were read for, they are up to half a pixel off, by where the edge and the
+// profile's start fall among the pixels.
+TEST(EdgeProfile, ProfilesTogetherPutEachStepWhereTheEdgeIs)
+{
+    struct Case
+    {
+        double degrees, blur, tolerance;
+    };
+    for (const Case c : {Case{0, 0.5, 0.05}, Case{0, 1.0, 0.05}, Case{0, 2.0, 0.06}, Case{20, 1.0, 0.25},
+                         Case{45, 1.0, 0.25}, Case{70, 1.5, 0.25}})
+        for (double phase = 0.0; phase < 1.0; phase += 0.125) {
+            SCOPED_TRACE(c.degrees);
+            SCOPED_TRACE(phase);
+            const double nx = std::cos(c.degrees * M_PI / 180), ny = std::sin(c.degrees * M_PI / 180);
+            const _RPOINT edge{100.0 + phase, 80.0 + 0.37 * phase};
+            const CQvImage image = BlurredStraightEdge(200, 160, c.blur, [&](double x, double y) {
+                return (x - edge.x) * nx + (y - edge.y) * ny;
+            });
+            // Profiles across the edge starting 8 to 12 pixels before it, at starts all over a pixel.
+            std::vector<CEdgeProfile::Segment> segments;
+            for (int k = 0; k < 24; ++k) {
+                const double before = 8.0 + k / 6.0, along = 1.7 * (k - 12);
+                const _RPOINT start{edge.x - before * nx - along * ny, edge.y - before * ny + along * nx};
+                segments.push_back({start, {start.x + 22 * nx, start.y + 22 * ny}});
+            }
+            CEdgeProfile profile;
+            std::vector<_RPOINT> points;
+            std::vector<char> found;
+            ASSERT_EQ(profile.FindSinglePoints(CGreyPixels(&image), segments, points, found), 24);
+            double worst = 0.0;
+            for (size_t k = 0; k < segments.size(); ++k) {
+                ASSERT_TRUE(found[k]) << k;
+                worst = std::max(worst, std::abs((points[k].x - edge.x) * nx + (points[k].y - edge.y) * ny));
+            }
+            EXPECT_LT(worst, c.tolerance);
+        }
+}
+
+// An edge a pixel or two inside the end a profile was clipped to (the inset) is found near that end, where the
+// analysis runs out of samples, and there a pixel off: the profiles that clipping cut there give no point and do not
+// count as on the picture. Laid on a wider picture, where nothing clips them, the same profiles find the edge where
+// it is.
+TEST(EdgeProfile, AStepByAClippedEndIsNoEdgePoint)
+{
+    for (int width : {100, 130}) {
+        SCOPED_TRACE(width);
+        // Bright left of x = 92.5, dark right of it; the profiles run leftwards from dark to bright, from x = 99,
+        // beyond the inset (x < 95) of the narrow picture, which clips them to start at x = 94.
+        const CQvImage image = BlurredStraightEdge(width, 60, 1.0, [](double x, double) { return 92.5 - x; });
+        std::vector<CEdgeProfile::Segment> segments;
+        for (int k = 0; k < 6; ++k)
+            segments.push_back({{99.0, 20.0 + 4 * k}, {70.0, 20.0 + 4 * k}});
+        CEdgeProfile profile;
+        std::vector<_RPOINT> points;
+        std::vector<char> found;
+        const int onPicture = profile.FindSinglePoints(CGreyPixels(&image), segments, points, found);
+        for (size_t k = 0; k < segments.size(); ++k) {
+            EXPECT_EQ(found[k] != 0, width > 100) << k;
+            if (found[k]) {
+                EXPECT_NEAR(points[k].x, 92.5, 0.1) << k;
+            }
+        }
+        EXPECT_EQ(onPicture, width > 100 ? 6 : 0);
+    }
 }
