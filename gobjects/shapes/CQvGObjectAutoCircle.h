@@ -2,9 +2,9 @@
 // finishing, radial profiles every 5 pixels of arc run from the drawn circle 30 pixels inwards (to radius 1 for
 // small circles), the first edge of each is taken and a circle is fitted (least squares, refined geometrically);
 // its vertical diameter becomes points 0 and 1. Too few edge points, no circle through them, edge points that do
-// not agree with it (EdgePointsAgree: half of the profiles on the picture, or a partly seen edge that makes an edge
-// by itself), agreeing points covering too little of it, or a radius they leave loosely held fail the object
-// (state 32). Reports the circle's quantities. Image pixels; UI thread only.
+// not agree with it (EdgePointsAgree: the agreeing points make an edge by themselves, and are half of the profiles
+// on the picture or, where part of the band is flat, half of those with contrast), agreeing points covering too
+// little of it, or a radius they leave loosely held fail the object (state 32). Reports the circle's quantities. Image pixels; UI thread only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"
