@@ -3,6 +3,7 @@
 // every picture usable; the tools dock shows the view's tool after the commands that change it.
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CLengthCalibrationDlg.h"
+#include "core/tests/PlugInMenuCommand.h"
 #include "core/CCalibrationList.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"
@@ -39,12 +40,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cmd;
 using testing_support::MessageBoxes;
 
 namespace {
+
+// The program as the build makes it, with its plug-ins, where the build says.
+std::string ProgramPath()
+{
+#ifdef VISTREL_PROGRAM_FOLDER
+    return VISTREL_PROGRAM_FOLDER "/Vistrel";
+#else
+    return "/opt/x/Vistrel";
+#endif
+}
 
 class WindowsAUserHandlesTest : public ::testing::Test
 {
@@ -56,7 +68,7 @@ protected:
         // The calibrations are the program's for the whole process: the next test finds them as they were.
         calibrationBefore = *TheCalibrationList().GetCurrentCalibration();
         program = std::make_unique<ProgramObjects>(
-            QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), session.root.path()}, "/opt/x/Vistrel");
+            QStringList{QStringLiteral("Vistrel"), QStringLiteral("--root"), session.root.path()}, ProgramPath());
         ASSERT_TRUE(program->App().InitInstance());
         frame = qobject_cast<CMainFrame*>(program->App().GetMainWnd()->Widget());
         ASSERT_NE(frame, nullptr);
@@ -111,11 +123,21 @@ QMdiSubWindow* ChildFrameOf(CVistrelDoc* doc)
 
 }  // namespace
 
-// Each modeless window: owned by the main window (a click there never sends it behind), wholly on the main window's
-// screen however the main window lies, and brought back by its command when hidden or minimised.
+// Each modeless window of the program and its plug-ins: owned by the main window (a click there never sends it
+// behind), wholly on the main window's screen however the main window lies, and brought back by its command when
+// minimised.
 TEST_F(WindowsAUserHandlesTest, ModelessWindowsAreOwnedOnTheScreenAndComeBackThroughTheirCommand)
 {
     CVistrelDoc* doc = Open("picture");
+    UINT caliper = 0;  // in whichever language the session speaks
+    for (const auto& [group, item] : {std::pair{"Image Analysis", "Caliper"}, std::pair{"이미지 분석", "캘리퍼스"}})
+        caliper = caliper ? caliper : PlugInMenuCommand(*frame, QString::fromUtf8(group), QString::fromUtf8(item));
+    const auto visibleTopLevel = [](const char* name) -> QWidget* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+                return widget;
+        return nullptr;
+    };
     const struct
     {
         const char* what;
@@ -129,6 +151,9 @@ TEST_F(WindowsAUserHandlesTest, ModelessWindowsAreOwnedOnTheScreenAndComeBackThr
              CalibrationCommands* commands = FindCalibrationCommands(*frame);
              return commands ? commands->LengthDialog() : nullptr;
          }},
+        {"Caliper", caliper, [&] { return visibleTopLevel("5000"); }},
+        {"Live Measurement Window", ID_LIVE_MEASURE_WINDOW,
+         [this] { return frame->findChild<QDialog*>(QStringLiteral("186")); }},
     };
     const QRect area = frame->screen()->availableGeometry();
     // The main window reaches past the bottom right of its screen: the windows still open wholly on it.
@@ -136,6 +161,7 @@ TEST_F(WindowsAUserHandlesTest, ModelessWindowsAreOwnedOnTheScreenAndComeBackThr
     QApplication::processEvents();
     for (const auto& w : windows) {
         SCOPED_TRACE(w.what);
+        ASSERT_NE(w.command, 0u) << "the menu shows the entry";
         ASSERT_TRUE(Run(w.command));
         QWidget* window = w.window();
         ASSERT_NE(window, nullptr);
@@ -151,8 +177,10 @@ TEST_F(WindowsAUserHandlesTest, ModelessWindowsAreOwnedOnTheScreenAndComeBackThr
         EXPECT_EQ(w.window(), window) << "the same window comes back";
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMinimized());
+        if (w.command == ID_CALIBRATION_MANUAL) {
+            EXPECT_TRUE(doc->GetImageView()->GetDispWnd()->GetToolMode() & CImageDispWnd::kCalibrationMode);
+        }
     }
-    EXPECT_TRUE(doc->GetImageView()->GetDispWnd()->GetToolMode() & CImageDispWnd::kCalibrationMode);
     EXPECT_TRUE(MessageBoxes().Boxes().empty());
 }
 

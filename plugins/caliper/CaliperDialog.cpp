@@ -8,6 +8,7 @@
 #include "gobjects/ui/ColorPopup.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/OwnedWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -287,8 +288,9 @@ void CCaliperDialog::showEvent(QShowEvent* event)
 
 void CCaliperDialog::BringBack()
 {
-    Show();
-    activateWindow();
+    // A minimised dialog is only shown again once restored.
+    if (!m_ending)
+        ::BringBack(*this);
 }
 
 void CCaliperDialog::PlaceAtTopRight()

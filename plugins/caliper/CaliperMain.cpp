@@ -66,8 +66,9 @@ void CaliperMain::RefreshProfile() const
 
 int CaliperMain::Init(const std::string& settingsFolder, const std::string& userFolder)
 {
-    // The record is read once per program run; later starts keep what the earlier runs set.
-    if (!m_settings.IsBound())
+    // The record is read once per program run; later starts keep what the earlier runs set. A module kept loaded
+    // past a host that named another user's folder reads the record of that folder.
+    if (!m_settings.IsBoundTo(userFolder))
         m_settings.Bind(settingsFolder, userFolder);
     DiscardAllSessions();
     return 1;
@@ -430,6 +431,10 @@ int CCaliperPlgApp::InitPlgApp()
         Dl_info info{};
         if (dladdr(reinterpret_cast<void*>(&SettingsFolderOfModule), &info) && info.dli_fname)
             m_settingsFolder = SettingsFolderOfModule(info.dli_fname);
+        m_hostNamesUserFolder = true;
+    }
+    // The user's folder is asked afresh at every start: the module can outlive the host that named it.
+    if (m_hostNamesUserFolder) {
         m_userFolder = PlugInDataFolder();
         if (m_userFolder.empty())
             m_userFolder = UserSettingsFolder();

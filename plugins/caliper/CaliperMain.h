@@ -150,6 +150,7 @@ private:
     CaliperMain m_main;
     std::string m_settingsFolder;
     std::string m_userFolder;
+    bool m_hostNamesUserFolder = false;  // not given by SetSettingsFolders
 };
 
 namespace caliper {

@@ -63,6 +63,8 @@ public:
     // empty.
     void Bind(const std::string& installFolder, const std::string& userFolder);
     bool IsBound() const { return !m_installFolder.empty(); }
+    // Bound, and to the user's folder `userFolder`.
+    bool IsBoundTo(const std::string& userFolder) const { return IsBound() && m_userFolder == userFolder; }
     // Where the user's settings files are offered: the user's folder, else the install folder.
     const std::string& SettingsFolder() const { return m_userFolder.empty() ? m_installFolder : m_userFolder; }
     // Writes the default file into the user's folder (made when missing), never into the install folder, which is

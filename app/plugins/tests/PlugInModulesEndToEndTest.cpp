@@ -6,6 +6,13 @@
 
 #include "program/FrameMainWindow.h"
 #include "program/ProgramObjects.h"
+#include "commands/AppCommands.h"
+#include "core/ProgramServices.h"
+#include "peers/CompanionMessages.h"
+#include "peers/CompanionTempFolder.h"
+#include "profile/CRegKey.h"
+#include "qvcodec/CQvImageCodec.h"
+#include "winmsg/LocalPeerBus.h"
 #include "core/tests/PlugInMenuCommand.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/DocumentRegistry.h"
@@ -37,6 +44,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -201,6 +209,8 @@ protected:
         }
         return files;
     }
+    CVistrelDoc* OpenUnderTheCaliper(const CQvImage& grey, const std::string& path, QDialog*& dialog);
+
     // The user's root's plug-in folder, where the plug-ins keep their files.
     std::string UserPlugInFile(const char* name) const
     {
@@ -531,10 +541,8 @@ bool SamePixels(const QImage& picture, const CQvImage& image)
     return true;
 }
 
-// Saving while the caliper draws into a grey picture writes the picture as it was, grey and 8 bits a sample, with
-// none of the caliper's line, label or markers: Ctrl+S, Save As to another format, and a document file. Where the
-// picture under the drawing is no longer to be had, the user is asked first, and No writes nothing.
-TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWithoutItsDrawing)
+// A grey picture with a bright bar across its middle, where the caliper's line finds two crossings.
+CQvImage GreyBarPicture()
 {
     constexpr int kWidth = 60, kHeight = 30;
     CQvImage grey;
@@ -542,18 +550,28 @@ TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWith
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             *grey.GetPixel(x, y) = static_cast<BYTE>(x >= 18 && x < 42 ? 230 : 20 + x + y);
-    const std::string folder = m_session.root.path().toStdString();
-    const std::string png = folder + "/coins.png";
-    CVistrelDoc* doc = m_objects->App().NewDocument("coins");
-    doc->SetImage(png, &grey);
-    doc->SetPathName(png, false);
+    return grey;
+}
+
+// The grey picture as the open file `path`, the active document, with the caliper running on it and its line drawn
+// across the bar into the document's working copy.
+CVistrelDoc* PlugInModulesEndToEndTest::OpenUnderTheCaliper(const CQvImage& grey, const std::string& path,
+                                                             QDialog*& dialog)
+{
+    const std::string title = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+    CVistrelDoc* doc = m_objects->App().NewDocument(title);
+    doc->SetImage(path, &grey);
+    doc->SetPathName(path, false);
     m_objects->Documents().ActivateDocument(doc);
 
     const UINT command = CaliperCommand();
-    ASSERT_NE(command, 0u) << WhatTheMenuShows();
+    EXPECT_NE(command, 0u) << WhatTheMenuShows();
     Frame().Router().Execute(command);
-    QDialog* dialog = CaliperDialog();
-    ASSERT_NE(dialog, nullptr) << WhatTheMenuShows();
+    dialog = CaliperDialog();
+    if (!dialog) {
+        ADD_FAILURE() << WhatTheMenuShows();
+        return nullptr;
+    }
     Press(*dialog, "5006");
     QApplication::processEvents();
     CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
@@ -562,12 +580,28 @@ TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWith
         QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
     }
     QApplication::processEvents();
-    ASSERT_EQ(doc->GetImage().GetColorModel(), QV_RGBA32) << "the caliper draws into a colour working copy";
+    EXPECT_EQ(doc->GetImage().GetColorModel(), QV_RGBA32) << "the caliper draws into a colour working copy";
     int drawn = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < grey.GetHeight(); ++y)
+        for (int x = 0; x < grey.GetWidth(); ++x)
             drawn += doc->GetImage().GetPixel(x, y)[1] != *grey.GetPixel(x, y) ? 1 : 0;
-    ASSERT_GT(drawn, 20) << "and has drawn its line into it";
+    EXPECT_GT(drawn, 20) << "and has drawn its line into it";
+    return doc;
+}
+
+// Saving while the caliper draws into a grey picture writes the picture as it was, grey and 8 bits a sample, with
+// none of the caliper's line, label or markers: Ctrl+S, Save As to another format, and a document file. Where the
+// picture under the drawing is no longer to be had, the user is asked first, and No writes nothing.
+TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWithoutItsDrawing)
+{
+    const CQvImage grey = GreyBarPicture();
+    const std::string folder = m_session.root.path().toStdString();
+    const std::string png = folder + "/coins.png";
+    QDialog* dialog = nullptr;
+    CVistrelDoc* doc = OpenUnderTheCaliper(grey, png, dialog);
+    if (HasFailure())
+        return;
+    CImageDispWnd* window = doc->GetImageView()->GetDispWnd();
 
     // Ctrl+S, then Save As to a bitmap and to a document file.
     doc->OnFileSave();
@@ -611,6 +645,120 @@ TEST_F(PlugInModulesEndToEndTest, SavingWhileTheCaliperDrawsWritesThePictureWith
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), before) << "nothing written";
     doc->GetFramePool().Undo();
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The pictures the depth-stack module was handed, as copies.
+std::vector<CQvImage> g_stacked;
+
+int KeepStackedPictures(CQvImage** images, int count, CQvImage* result)
+{
+    g_stacked.clear();
+    for (int i = 0; i < count; ++i)
+        g_stacked.push_back(*images[i]);
+    return result->GetWidth() == images[0]->GetWidth() ? 1 : 0;
+}
+
+class StackModule : public ILoadedModule
+{
+public:
+    void* Symbol(const char* name) override
+    {
+        return std::string(name) == "DepthStack" ? reinterpret_cast<void*>(&KeepStackedPictures) : nullptr;
+    }
+};
+
+// A hand-over to a companion while the caliper draws into a grey picture gives the companion the picture as it was,
+// in its own depth, with none of the caliper's line, label or markers: the depth-stack module reads the picture
+// itself, the image database a bitmap of it (with the overlay's objects, which the caliper's drawing is not one of),
+// the pore scanner the file the codec writes of it.
+TEST_F(PlugInModulesEndToEndTest, HandingOverWhileTheCaliperDrawsGivesThePictureWithoutItsDrawing)
+{
+    const CQvImage grey = GreyBarPicture();
+    const std::string folder = m_session.root.path().toStdString();
+    QDialog* dialog = nullptr;
+    CVistrelDoc* doc = OpenUnderTheCaliper(grey, folder + "/coins.png", dialog);
+    if (HasFailure())
+        return;
+
+    // The companions: a database and a scanner that are installed and up, a depth-stack module.
+    const std::string database = folder + "/db/PicVault";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/db")));
+    ASSERT_TRUE(QFile(QString::fromStdString(database)).open(QIODevice::WriteOnly));
+    CRegKey product;
+    ASSERT_EQ(product.Create(HKEY_CURRENT_USER, kProductKey), ERROR_SUCCESS);
+    ASSERT_EQ(product.SetStringValue("DB_PRODUCT_PATH", database), ERROR_SUCCESS);
+    LocalPeerBus scanner;
+    ASSERT_TRUE(scanner.Listen(QString::fromLatin1(companion::kPoreScanWindowClass)));
+    CompanionServices& services = m_objects->App().Commands().Services();
+    services.startProcess = [](const std::string&, const std::vector<std::string>&, const std::string&) { return true; };
+    services.loadModule = [](const std::string&) -> std::unique_ptr<ILoadedModule> {
+        return std::make_unique<StackModule>();
+    };
+    services.peerPolls = 1;
+    services.peerPollIntervalMs = 1;
+
+    const std::string scannerFile = CompanionTempFolder() + kPoreScanImageName;
+    const std::string codecFile = folder + "/expected-" + kPoreScanImageName;
+    ASSERT_EQ(TheProgram()->Codec().Save(codecFile.c_str(), &grey, nullptr), 1);
+    const auto bytesOf = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Every pixel of a 24-bit bitmap is the grey of the picture in all three channels.
+    const auto greyInColour = [&grey](const QImage& bitmap) {
+        if (bitmap.size() != QSize(grey.GetWidth(), grey.GetHeight()))
+            return false;
+        for (int y = 0; y < grey.GetHeight(); ++y)
+            for (int x = 0; x < grey.GetWidth(); ++x)
+                if (bitmap.pixel(x, y) != qRgb(*grey.GetPixel(x, y), *grey.GetPixel(x, y), *grey.GetPixel(x, y)))
+                    return false;
+        return true;
+    };
+
+    // The image database is a menu entry the user reaches while the caliper runs; the depth stack's and the pore
+    // scan's entries wait for the plug-in to end (the hold), so their hand-overs are run directly.
+    CAppCommands& commands = m_objects->App().Commands();
+    for (const UINT held : {cmd::ID_DEPTH_STACK, cmd::ID_PORE_SCAN})
+        EXPECT_FALSE(Frame().Router().Query(held).enabled) << held;
+    const struct
+    {
+        const char* handOver;
+        std::function<bool()> run;
+        std::function<bool()> gotThePicture;
+    } handOvers[] = {
+        {"image database", [&] { return Frame().Router().Execute(cmd::ID_IMAGE_DATABASE); },
+         [&] {
+             const std::string bitmap = CompanionTempFolder() + doc->GetTitle() + ".bmp";
+             return greyInColour(QImage(QString::fromStdString(bitmap)));
+         }},
+        {"depth stack", [&] {
+             commands.OnDepthStack();
+             return true;
+         },
+         [&] {
+             return g_stacked.size() == 1 && g_stacked[0].GetColorModel() == QV_GRAY8 &&
+                    SamePixels(QvImageToQImage(g_stacked[0]).convertToFormat(QImage::Format_Grayscale8), grey);
+         }},
+        {"pore scan", [&] {
+             commands.OnPoreScan();
+             return true;
+         },
+         [&] { return !GreyPictureOf(scannerFile).isNull() && bytesOf(scannerFile) == bytesOf(codecFile); }},
+    };
+    for (const auto& h : handOvers) {
+        SCOPED_TRACE(h.handOver);
+        m_objects->Documents().ActivateDocument(doc);
+        ASSERT_TRUE(h.run());
+        QApplication::processEvents();
+        EXPECT_TRUE(h.gotThePicture()) << "the grey picture, none of the drawing";
+        EXPECT_EQ(doc->GetImage().GetColorModel(), QV_RGBA32) << "the caliper still draws on";
+    }
+    EXPECT_TRUE(MessageBoxes().Boxes().empty()) << "nothing to ask";
+    g_stacked.clear();
 
     QTest::keyClick(dialog, Qt::Key_Return);
     QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "caliper/CaliperSettings.h"
 
+#include "caliper/CaliperMain.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -247,6 +249,40 @@ TEST_F(SettingsFiles, DefaultFileIsTheUsersOverTheShippedOneAndIsWrittenToTheUse
     CCaliperSettings again;
     again.Bind(install, user);
     EXPECT_EQ(again.Passes(), 44);
+}
+
+// Later starts of the caliper keep what the earlier ones set; a start for another user's folder (a new host, the
+// module still loaded) reads that folder's record, and its end writes there, not into the earlier one.
+TEST_F(SettingsFiles, EachStartReadsTheRecordOfTheUsersFolderItIsGiven)
+{
+    const std::string install = Folder() + "install/";
+    const std::string first = Folder() + "first/";
+    const std::string second = Folder() + "second/";
+    for (const auto& [folder, passes] : {std::pair{first, 11}, std::pair{second, 22}}) {
+        std::filesystem::create_directories(folder);
+        CCaliperSettings record;
+        record.SetPasses(passes);
+        ASSERT_EQ(record.Save(folder + "DefaultSet.cst"), 1);
+    }
+    CCaliperPlgApp app;
+    app.SetSettingsFolders(install, first);
+    ASSERT_EQ(app.InitPlgApp(), 1);
+    EXPECT_EQ(app.Main().Settings().Passes(), 11);
+    app.Main().Settings().SetPasses(12);
+    ASSERT_EQ(app.InitPlgApp(), 1);
+    EXPECT_EQ(app.Main().Settings().Passes(), 12) << "the same folder: what the last start set";
+
+    app.SetSettingsFolders(install, second);
+    ASSERT_EQ(app.InitPlgApp(), 1);
+    EXPECT_EQ(app.Main().Settings().Passes(), 22);
+    app.Main().Settings().SetPasses(23);
+    ASSERT_EQ(app.Main().Settings().SaveDefault(), 1);
+    CCaliperSettings written;
+    ASSERT_EQ(written.Load(second + "DefaultSet.cst"), 1);
+    EXPECT_EQ(written.Passes(), 23);
+    ASSERT_EQ(written.Load(first + "DefaultSet.cst"), 1);
+    EXPECT_EQ(written.Passes(), 11);
+    app.Main().Exit();
 }
 
 // A FIFO at the temporary name an earlier writer used is neither opened (without a reader that blocks the program
