@@ -352,6 +352,8 @@ void CEdgeProfile::CreateData(int samples)
         if (m_statsPending[buffer] != kNothingPending)
             GetStatistics(buffer / 2, buffer % 2);
     m_samples = std::max(samples, 0);
+    m_lead = 0;
+    m_span = m_samples;
     const size_t n = static_cast<size_t>(m_samples);
     m_positions.assign(n, _RPOINT{-1.0, -1.0});
     m_marks.assign(n, -1);
@@ -367,6 +369,8 @@ void CEdgeProfile::CreateData(int samples)
 void CEdgeProfile::CleanData()
 {
     m_samples = 0;
+    m_lead = 0;
+    m_span = 0;
     m_positions.clear();
     m_marks.clear();
     for (auto& buffer : m_data)
@@ -397,11 +401,33 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
     auto outside = [&](const _RPOINT& p) { return p.x < 0 || p.x > width - 5 || p.y < 0 || p.y > height - 5; };
     if (outside(start) || outside(end))
         return Sampled::kOffPicture;
-    const int samples = static_cast<int>(std::floor(std::hypot(start.y - end.y, start.x - end.x)));
+    const double length = std::hypot(start.y - end.y, start.x - end.x);
+    const int samples = static_cast<int>(std::floor(length));
+    // Samples past the ends, as many as the smoothing and the differences reach and the inset holds: a step
+    // near an end of the laid profile is then found where it lies, not pulled towards the end where the analysis
+    // runs out of samples.
+    int lead = 0;
+    int trail = 0;
+    if (m_pastEnds && samples > 0) {
+        const double ux = (end.x - start.x) / length;
+        const double uy = (end.y - start.y) / length;
+        const auto inside = [&](double x, double y) { return x >= 5 && x < width - 5 && y >= 5 && y < height - 5; };
+        const int reach = kPastEnds;
+        for (lead = reach; lead > 0 && !inside(start.x - lead * ux, start.y - lead * uy); --lead) {
+        }
+        const double lastAlong = samples - 1;
+        for (trail = reach;
+             trail > 0 && !inside(start.x + (lastAlong + trail) * ux, start.y + (lastAlong + trail) * uy); --trail) {
+        }
+        start = {start.x - lead * ux, start.y - lead * uy};
+        end = {start.x + (lead + samples + trail) * ux, start.y + (lead + samples + trail) * uy};
+    }
     CleanData();
     // A profile of fewer than 4 samples holds no step (there is no third difference to confirm one with), but it
     // is analysed all the same: the pass count it leaves is the next profile's.
-    CreateData(samples);
+    CreateData(lead + samples + trail);
+    m_lead = lead;
+    m_span = samples;
     m_start = start;
     m_end = end;
     m_image = grey;
@@ -411,6 +437,8 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
     const Directions d = FindDirections();
     AddLine(d, 0);
     PlaceSamples(d);
+    // The contrast asked for is the laid profile's own: the samples past its ends only serve the smoothing.
+    FindStatistics(kProfile, kRaw, m_lead, m_lead + m_span);
     const Statistics& centre = Extremes(Buffer(kProfile, kRaw));
     // Without samples the extremes keep their reset values, and the range is negative.
     if (static_cast<double>(centre.maximum - centre.minimum) / 255.0 < 0.3)
@@ -480,6 +508,7 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
         const int last = std::min(count, first + kProfilesPerChunk);
         analyser.m_halfWindow = halfWindow;
         analyser.m_squared = m_squared;
+        analyser.m_pastEnds = m_pastEnds;
         analyser.m_passes = passesBefore;
         // The profile accepted last before this chunk left the pass count its first one is smoothed with. The
         // chunks before are usually complete (a thread takes them in order), and then they tell it; otherwise
@@ -508,7 +537,7 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
             if (sampled == Sampled::kYes)
                 accepted[static_cast<size_t>(chunk)] = 1;
             // A profile too short to hold a step (clipped at the inset) has no more say than one beyond it.
-            if (sampled == Sampled::kOffPicture || analyser.m_samples < kLeastStepSamples)
+            if (sampled == Sampled::kOffPicture || analyser.m_span < kLeastStepSamples)
                 continue;
             ++onPicture[static_cast<size_t>(chunk)];
             if (sampled != Sampled::kYes)
@@ -654,10 +683,11 @@ int CEdgeProfile::SmoothData(int64_t* dst, const int64_t* src, int passes, int h
 
 float CEdgeProfile::FindSmoothCount() const
 {
-    const int n = m_samples;
+    // The laid profile's noise: the samples past its ends only serve the smoothing.
+    const int n = m_span;
     if (n == 0)
         return 0.0f;
-    const std::vector<int64_t>& raw = m_data[Buffer(kProfile, kRaw)];
+    const int64_t* raw = m_data[Buffer(kProfile, kRaw)].data() + m_lead;
     const int h = m_halfWindow[kProfile];
     std::vector<int64_t>& d = m_scratch[0];
     d.resize(static_cast<size_t>(n));  // every entry is written below
@@ -876,18 +906,25 @@ bool CEdgeProfile::FindStepCentres()
                               _RPOINT{static_cast<double>(to), static_cast<double>(l[static_cast<size_t>(to)])}, x);
         return x;
     };
+    // Steps are looked for on the laid profile only; the samples past its ends may hold other edges.
+    const float first = static_cast<float>(m_lead);
+    const float last = static_cast<float>(m_lead + m_span - 1);
+    const auto keep = [&](std::vector<float>& steps, float p) {
+        if (m_span == m_samples || (p >= first && p <= last))
+            steps.push_back(p);
+    };
     for (int i = Start(kLaplacian); i < End(kLaplacian); ++i) {
         const int64_t v = l[static_cast<size_t>(i)];
         if (v == 0)
             continue;
         if (v < 0) {
             if (lastSign > 0)
-                m_rising.push_back(position(lastPositive, i));
+                keep(m_rising, position(lastPositive, i));
             lastNegative = i;
             lastSign = -1;
         } else {
             if (lastSign < 0)
-                m_falling.push_back(position(lastNegative, i));
+                keep(m_falling, position(lastNegative, i));
             lastPositive = i;
             lastSign = 1;
         }
@@ -899,6 +936,9 @@ bool CEdgeProfile::FindStepCentres()
 
 int CEdgeProfile::RemoveSmallStep()
 {
+    // The strongest step is that of the laid profile, not an edge beyond its ends.
+    if (m_span != m_samples)
+        FindStatistics(kThirdDifference, kProcessed, m_lead + 1, m_lead + m_span - 2);
     const Statistics& stats = Extremes(Buffer(kThirdDifference, kProcessed));
     if (stats.maximum < stats.minimum)
         return 0;
@@ -919,14 +959,14 @@ int CEdgeProfile::RemoveSmallStep()
 
 double CEdgeProfile::EstimateNoise() const
 {
-    const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
-    if (m_samples < 3)
+    const int64_t* p = m_data[Buffer(kProfile, kRaw)].data() + m_lead;
+    if (m_span < 3)
         return 0.0;
     // Whole numbers, selected as they are: the median's value is the same as among their doubles (every one of
     // them is exact as a double), and integers compare faster.
     std::vector<int64_t>& second = m_noiseScratch;
-    second.resize(static_cast<size_t>(m_samples) - 2);
-    for (int i = 1; i + 1 < m_samples; ++i)
+    second.resize(static_cast<size_t>(m_span) - 2);
+    for (int i = 1; i + 1 < m_span; ++i)
         second[static_cast<size_t>(i) - 1] =
             std::abs(p[static_cast<size_t>(i) - 1] - 2 * p[static_cast<size_t>(i)] + p[static_cast<size_t>(i) + 1]);
     auto middle = second.begin() + static_cast<std::ptrdiff_t>(second.size() / 2);
@@ -942,7 +982,8 @@ bool CEdgeProfile::SidesAreFlat(float position) const
     const int c = At(position);
     double squares = 0.0;
     int count = 0;
-    for (const auto& [from, to] : {std::pair{0, c - kHeightNear}, std::pair{c + kHeightNear, m_samples - 1}}) {
+    for (const auto& [from, to] :
+         {std::pair{m_lead, c - kHeightNear}, std::pair{c + kHeightNear, m_lead + m_span - 1}}) {
         if (from > to)
             continue;
         double sum = 0.0;
@@ -962,8 +1003,8 @@ double CEdgeProfile::StepHeight(float position) const
 {
     const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
     auto meanOver = [&](int from, int to) {
-        from = std::clamp(from, 0, m_samples - 1);
-        to = std::clamp(to, 0, m_samples - 1);
+        from = std::clamp(from, m_lead, m_lead + m_span - 1);
+        to = std::clamp(to, m_lead, m_lead + m_span - 1);
         if (from > to)
             std::swap(from, to);
         double sum = 0.0;
@@ -1130,8 +1171,9 @@ float CEdgeProfile::UnsquaredCrossing(float crossing) const
 
 bool CEdgeProfile::FirstStepByClippedEnd() const
 {
-    return (m_startClipped && m_firstStep < static_cast<float>(kHeightFar)) ||
-           (m_endClipped && m_firstStep > static_cast<float>(m_samples - 1 - kHeightFar));
+    const float along = m_firstStep - static_cast<float>(m_lead);
+    return (m_startClipped && along < static_cast<float>(kHeightFar)) ||
+           (m_endClipped && along > static_cast<float>(m_span - 1 - kHeightFar));
 }
 
 double CEdgeProfile::FirstStepStraying() const

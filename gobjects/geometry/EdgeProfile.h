@@ -122,6 +122,11 @@ public:
     // Samples on either side of a step, beyond its centre, that measure its height.
     static constexpr int kHeightNear = 2;
     static constexpr int kHeightFar = 5;
+    // The samples a profile is sampled past each end when it is (SetSampledPastEnds): the differences and their
+    // smoothing reach 5 beyond the smoothed profile's own reach, which is its pass count, mostly 5 or fewer. A
+    // number of its own, not one from the pass count: a chunk's first profile must be smoothed as the profiles in
+    // turn would smooth it, and the count it is smoothed with comes from the profile before it sampled again.
+    static constexpr int kPastEnds = 10;
 
     CEdgeProfile();
 
@@ -212,6 +217,15 @@ public:
     // as they are: the steps are then the zero crossings of the plain second difference. The other choice
     // exists to measure what squaring costs the step positions.
     void SetSquaredCrossings(bool squared) { m_squared = squared; }
+    // Whether the profile is sampled past its ends, as far as the smoothing and the differences reach and the
+    // inset allows, with steps looked for between its ends only (the tools' rule; off by default). Without it a
+    // step within that reach of an end is found off where it lies, by up to a few samples towards the end. With
+    // it the profile's state (samples, positions, data, step centres, start and end) is that of the longer
+    // profile, whose sample GetLead() is the laid profile's first; the contrast a profile needs, its noise, the
+    // strongest step, a step's height and whether its sides are flat are those of the laid profile: the samples
+    // past the ends serve the smoothing and the differences alone.
+    void SetSampledPastEnds(bool past) { m_pastEnds = past; }
+    int GetLead() const { return m_lead; }
 
     // State of the last profile.
     int GetSampleCount() const { return m_samples; }
@@ -311,6 +325,10 @@ private:
     std::array<std::pair<int, int>, 8> m_statsRange{};
     mutable std::array<StatsPending, 8> m_statsPending{};
     bool m_squared = true;
+    bool m_pastEnds = false;
+    // The laid profile's first sample and sample count within the one sampled.
+    int m_lead = 0;
+    int m_span = 0;
     std::array<int, 4> m_halfWindow{1, 1, 1, 1};
     std::array<int, 4> m_passes{5, 2, 1, 1};
     std::array<int, 4> m_rangeStart{};

@@ -28,6 +28,8 @@ CQvGObjectAutoLine::CQvGObjectAutoLine()
 {
     m_shape = SHAPE_AUTO_LINE;
     m_points.assign(5, _RPOINT{0.0, 0.0});
+    // A drawn rim lies a few pixels off the edge, which often falls near an end of the profiles laid across it.
+    m_profile.SetSampledPastEnds(true);
 }
 
 void CQvGObjectAutoLine::RemoveAll()

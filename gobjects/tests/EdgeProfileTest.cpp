@@ -478,17 +478,21 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         int before;
         CGreyPixels::Sampling sampling;
         bool squared;
+        bool pastEnds;
     };
-    const Choice choices[] = {{5, CGreyPixels::Sampling::kHoldingPixel, true},
-                              {1, CGreyPixels::Sampling::kHoldingPixel, true},
-                              {3, CGreyPixels::Sampling::kHoldingPixel, true},
-                              {5, CGreyPixels::Sampling::kBilinear, false}};
-    for (const auto& [before, sampling, squared] : choices) {
+    const Choice choices[] = {{5, CGreyPixels::Sampling::kHoldingPixel, true, false},
+                              {1, CGreyPixels::Sampling::kHoldingPixel, true, false},
+                              {3, CGreyPixels::Sampling::kHoldingPixel, true, false},
+                              {5, CGreyPixels::Sampling::kBilinear, false, false},
+                              {5, CGreyPixels::Sampling::kHoldingPixel, true, true}};
+    for (const auto& [before, sampling, squared, pastEnds] : choices) {
         SCOPED_TRACE(before);
         SCOPED_TRACE(squared);
+        SCOPED_TRACE(pastEnds);
         CEdgeProfile inTurn;
         inTurn.SetPasses(CEdgeProfile::kProfile, before);
         inTurn.SetSquaredCrossings(squared);
+        inTurn.SetSampledPastEnds(pastEnds);
         const CGreyPixels grey(&image, sampling);
         std::vector<_RPOINT> expected(segments.size());
         std::vector<char> expectedFound(segments.size(), 0);
@@ -514,6 +518,7 @@ TEST(EdgeProfile, ProfilesAnalysedTogetherAreThoseAnalysedInTurn)
         CEdgeProfile together;
         together.SetPasses(CEdgeProfile::kProfile, before);
         together.SetSquaredCrossings(squared);
+        together.SetSampledPastEnds(pastEnds);
         std::vector<_RPOINT> points;
         std::vector<char> found;
         EXPECT_EQ(together.FindSinglePoints(grey, segments, points, found), onPicture);
@@ -725,4 +730,39 @@ TEST(EdgeProfile, AStepByAClippedEndIsNoEdgePoint)
         }
         EXPECT_EQ(onPicture, width > 100 ? 6 : 0);
     }
+}
+
+// An edge a sample or a few inside either end of a profile (nothing clipped) lies where the smoothing and the
+// differences run out of samples: found there, it is pulled off by up to a pixel. Sampled past the ends, it is
+// found where it lies; an edge just beyond an end, within the samples past it, gives no point.
+TEST(EdgeProfile, SamplesPastTheEndsPlaceAStepNearAnEndWhereItLies)
+{
+    struct Case
+    {
+        double edge;  // x of the edge; the profiles run along rows from x = 40 to x = 60
+        bool found;
+    };
+    const Case cases[] = {{41.3, true}, {42.5, true},  {43.7, true}, {58.6, true},
+                          {57.2, true}, {38.0, false}, {62.5, false}};
+    for (const Case& c : cases)
+        for (bool rising : {true, false}) {
+            SCOPED_TRACE(c.edge);
+            SCOPED_TRACE(rising);
+            const CQvImage image =
+                BlurredStraightEdge(100, 60, 1.0, [&](double x, double) { return rising ? x - c.edge : c.edge - x; });
+            std::vector<CEdgeProfile::Segment> segments;
+            for (int k = 0; k < 6; ++k)
+                segments.push_back({{40.0, 20.0 + 4 * k}, {60.0, 20.0 + 4 * k}});
+            CEdgeProfile profile;
+            profile.SetSampledPastEnds(true);
+            std::vector<_RPOINT> points;
+            std::vector<char> found;
+            EXPECT_EQ(profile.FindSinglePoints(CGreyPixels(&image), segments, points, found), 6);
+            for (size_t k = 0; k < segments.size(); ++k) {
+                ASSERT_EQ(found[k] != 0, c.found) << k;
+                if (found[k]) {
+                    EXPECT_NEAR(points[k].x, c.edge, 0.1) << k;
+                }
+            }
+        }
 }
