@@ -714,8 +714,8 @@ void ArcRows(int placements)
 {
     std::printf("\nAutomatic arc (240-degree rim of radius 50, ends clicked 3-8 degrees beyond the rim's ends, third click\n"
                 "60 degrees before the far end, within 3 px): RMS of the angle (deg), centre and radius (px); the references\n"
-                "fit their circle to the same profiles; the angle's CRB is not given: the ends lie where the 5-px profile\n"
-                "spacing finds the rim (5.7 degrees apart at this radius)\n");
+                "fit their circle to the same profiles and end at the first and last profile on the rim (5.7 degrees apart\n"
+                "at this radius; the tool seeks the rim's ends between its profiles); the angle's CRB is not given\n");
     std::printf("%-5s %-5s %-6s | %-29s | %-22s | %-22s | %s\n", "blur", "C/N", "image", "tool angle centre radius fail",
                 "grad-peak angle c r", "erf-fit angle c r", "CRB c r");
     std::mt19937 random(17);

@@ -437,8 +437,10 @@ CEdgeProfile::Sampled CEdgeProfile::SampleProfile(const CGreyPixels& grey, _RPOI
     const Directions d = FindDirections();
     AddLine(d, 0);
     PlaceSamples(d);
-    // The contrast asked for is the laid profile's own: the samples past its ends only serve the smoothing.
-    FindStatistics(kProfile, kRaw, m_lead, m_lead + m_span);
+    // The contrast asked for is the laid profile's and its step's: of the samples past its ends only the nearest
+    // count (the rest serve the smoothing).
+    FindStatistics(kProfile, kRaw, std::max(0, m_lead - m_contrastPastEnds),
+                   std::min(m_samples, m_lead + m_span + m_contrastPastEnds));
     const Statistics& centre = Extremes(Buffer(kProfile, kRaw));
     // Without samples the extremes keep their reset values, and the range is negative.
     if (static_cast<double>(centre.maximum - centre.minimum) / 255.0 < 0.3)
@@ -509,6 +511,7 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
         analyser.m_halfWindow = halfWindow;
         analyser.m_squared = m_squared;
         analyser.m_pastEnds = m_pastEnds;
+        analyser.m_contrastPastEnds = m_contrastPastEnds;
         analyser.m_passes = passesBefore;
         // The profile accepted last before this chunk left the pass count its first one is smoothed with. The
         // chunks before are usually complete (a thread takes them in order), and then they tell it; otherwise

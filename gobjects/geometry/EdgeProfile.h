@@ -10,6 +10,7 @@
 #include "types/WinTypes.h"
 #include "types/WinGeometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -132,7 +133,8 @@ public:
 
     // Clips, samples and analyses the profile start -> end of the grey image (not owned; read during the call
     // only); 0 when it is rejected: an end outside [0, W-5] x [0, H-5] after clipping, or a centre line whose
-    // range is below 30% of 255 grey levels (always so without samples). A profile of fewer than
+    // range is below 30% of 255 grey levels (always so without samples; sampled past the ends, the range may reach
+    // a few samples beyond them, SetContrastPastEnds). A profile of fewer than
     // kLeastStepSamples samples may be accepted, and sets the next profile's pass count, but holds no step.
     int PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end);
     // The same on any image ToGray8 converts (a grey image is read as it is).
@@ -221,10 +223,18 @@ public:
     // inset allows, with steps looked for between its ends only (the tools' rule; off by default). Without it a
     // step within that reach of an end is found off where it lies, by up to a few samples towards the end. With
     // it the profile's state (samples, positions, data, step centres, start and end) is that of the longer
-    // profile, whose sample GetLead() is the laid profile's first; the contrast a profile needs, its noise, the
-    // strongest step, a step's height and whether its sides are flat are those of the laid profile: the samples
-    // past the ends serve the smoothing and the differences alone.
+    // profile, whose sample GetLead() is the laid profile's first; its noise, the strongest step, a step's
+    // height and whether its sides are flat are those of the laid profile, and its contrast that of the laid
+    // profile and SetContrastPastEnds samples past each end: the other samples past the ends serve the smoothing
+    // and the differences alone.
     void SetSampledPastEnds(bool past) { m_pastEnds = past; }
+    // How many of the samples past each end count towards the profile's contrast (0, the default, to
+    // kPastEnds). A blurred step that a profile crosses near its start has a part of its height before it (a
+    // profile starting 2 pixels off an edge blurred by 3 leaves a quarter of the step outside), and the laid
+    // profile alone may then look flatter than the contrast asked for, though its step is plain. More samples
+    // also give flat ground under noise a wider range, so only a tool whose profiles start where the user drew,
+    // on the edge itself, counts them.
+    void SetContrastPastEnds(int samples) { m_contrastPastEnds = std::clamp(samples, 0, kPastEnds); }
     int GetLead() const { return m_lead; }
 
     // State of the last profile.
@@ -326,6 +336,7 @@ private:
     mutable std::array<StatsPending, 8> m_statsPending{};
     bool m_squared = true;
     bool m_pastEnds = false;
+    int m_contrastPastEnds = 0;
     // The laid profile's first sample and sample count within the one sampled.
     int m_lead = 0;
     int m_span = 0;

@@ -162,6 +162,16 @@ void CQvGObjectAutoArc::Finish()
         }
         if (firstProfile < 0 || firstProfile == lastProfile)
             return;
+        // The scan's profiles lie 5 pixels apart, so the edge may go on for most of a step past each end profile:
+        // the ends are sought between the end profile and its outer neighbour (or the drawn end).
+        const bool rising = MostlyRising(edges, centre, radius);
+        const auto profileAngle = [&](int profile) { return start + profile * stepDegrees; };
+        const EndSearch search{work, drawnCentre, inner, outer, centre, radius, rising};
+        firstPoint = SeekEnd(search, profileAngle(firstProfile),
+                             firstProfile > 0 ? profileAngle(firstProfile - 1) : start, firstPoint);
+        lastPoint = SeekEnd(search, profileAngle(lastProfile),
+                            lastProfile + 1 < m_lastProfiles ? profileAngle(lastProfile + 1) : start + extent,
+                            lastPoint);
         const double midway = start + (firstProfile + lastProfile) / 2.0 * stepDegrees;
         const _RPOINT middle = CirclePoint(drawnCentre, drawnRadius, midway);
         double seenStart = 0.0;
@@ -180,6 +190,44 @@ void CQvGObjectAutoArc::Finish()
     m_state = GS_FINISHED;
     GetMBR();
     AddLabelBetweenFirstPoints();
+}
+
+bool CQvGObjectAutoArc::MostlyRising(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius) const
+{
+    int rising = 0;
+    int agreeing = 0;
+    for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
+        if (std::abs(std::hypot(edges[i].x - centre.x, edges[i].y - centre.y) - radius) <= kAgreement) {
+            ++agreeing;
+            rising += m_lastEdges[i].rising ? 1 : 0;
+        }
+    return 2 * rising > agreeing;
+}
+
+_RPOINT CQvGObjectAutoArc::SeekEnd(const EndSearch& search, double seen, double unseen, _RPOINT end)
+{
+    std::vector<CEdgeProfile::Segment> segment(1);
+    std::vector<_RPOINT> points;
+    std::vector<char> found;
+    std::vector<char> rising;
+    for (int i = 0; i < kEndHalvings && seen != unseen; ++i) {
+        const double middle = (seen + unseen) / 2.0;
+        segment[0] = {CirclePoint(search.drawnCentre, search.outer, middle),
+                      CirclePoint(search.drawnCentre, search.inner, middle)};
+        points.clear();
+        m_profile.FindSinglePoints(search.work, segment, points, found, nullptr, nullptr, &rising);
+        const bool onEdge =
+            found[0] && (rising[0] != 0) == search.rising &&
+            std::abs(std::hypot(points[0].x - search.centre.x, points[0].y - search.centre.y) - search.radius) <=
+                kAgreement;
+        if (onEdge) {
+            seen = middle;
+            end = points[0];
+        } else {
+            unseen = middle;
+        }
+    }
+    return end;
 }
 
 bool CQvGObjectAutoArc::GetCircle(_RPOINT& centre, double& radius) const

@@ -1,10 +1,11 @@
 // The automatic arc (shape 26): an arc drawn roughly by its two ends and a third point on it snaps to a round
 // edge. On finishing, radial profiles every 5 pixels along the drawn arc run 20 pixels across it from outside
 // inwards; a circle is fitted to the first edges (least squares, refined geometrically). The arc measured is the
-// stretch of the drawn arc where the edge was seen: points 0 and 1 are the fitted circle's points at the first and
-// the last edge point that agrees with it (in the order of the scan), point 2 the circle point in the direction of
-// the drawn third point, or, when that lies beyond the stretch, of the drawn arc's point half-way along it; the arc
-// meant is always the one of the two between the ends that holds point 2. Fails (state 32) without a circle
+// stretch of the drawn arc where the edge was seen: points 0 and 1 are the fitted circle's points at its ends,
+// which lie past the first and the last edge point that agrees with it (in the order of the scan) as far as
+// profiles laid between them and their neighbours still see the edge on the circle; point 2 is the circle point
+// in the direction of the drawn third point, or, when that lies beyond the stretch, of the drawn arc's point
+// half-way along it; the arc meant is always the one of the two between the ends that holds point 2. Fails (state 32) without a circle
 // through the drawn points or the edge points, when the edge points do not agree with the circle
 // (EdgePointsAgree: the agreeing points make an edge by themselves, whether the edge is seen whole or in part,
 // and are half of the profiles on the picture or of those with contrast), when its agreeing points cover
@@ -57,6 +58,25 @@ public:
     static constexpr int32_t kQuantities = CAL_LENGTH | CAL_ANGLE | CAL_MAX_RADIUS | CAL_MIN_RADIUS;
 
 private:
+    // Halvings of the step between an end profile that saw the edge and its neighbour that did not: the arc's end
+    // then lies within 1/16 of a step (a third of a pixel) of where the edge stops being seen.
+    static constexpr int kEndHalvings = 4;
+    struct EndSearch
+    {
+        const CGreyPixels& work;
+        _RPOINT drawnCentre;
+        double inner = 0.0;
+        double outer = 0.0;
+        _RPOINT centre;  // the fitted circle
+        double radius = 0.0;
+        bool rising = false;  // the sense of the steps the fit's points lie on
+    };
+    // Whether most edge points of the last scan that agree with the circle lie on rising steps.
+    bool MostlyRising(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius) const;
+    // The end of the seen stretch between the profile at screen angle `seen` (about the drawn centre), whose edge
+    // point `end` agrees with the fitted circle, and the angle `unseen` where the edge was not seen: profiles laid
+    // half-way, each time, move the end while their first edge lies on the circle in the fit's sense.
+    _RPOINT SeekEnd(const EndSearch& search, double seen, double unseen, _RPOINT end);
     // The circle through points 0, 1, 2; false when they make none.
     bool GetCircle(_RPOINT& centre, double& radius) const;
 };

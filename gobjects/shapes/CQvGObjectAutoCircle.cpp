@@ -29,6 +29,7 @@ CRect WindowCircleBox(const _RPOINT& c, double r, const CPoint& origin, float ra
 CQvGObjectAutoCircle::CQvGObjectAutoCircle()
 {
     m_shape = SHAPE_AUTO_CIRCLE;
+    m_profile.SetContrastPastEnds(kRimContrastSamples);
 }
 
 void CQvGObjectAutoCircle::RemoveAll()

@@ -43,4 +43,8 @@ public:
                                            CAL_CIRCULAR_MIL | CAL_POSITION_CENTER;
     // How far inside the drawn circle the profiles reach.
     static constexpr double kScanDepth = 30.0;
+    // The profiles start on the drawn circle, with no margin outside it: a circle drawn close to a blurred rim
+    // leaves a part of the rim's height before their start, and these samples before it count towards their
+    // contrast (three cover a rim blurred by 3 pixels and drawn 2 off it).
+    static constexpr int kRimContrastSamples = 3;
 };

@@ -428,6 +428,43 @@ TEST(AutoEdgeAcceptance, AnArcSeenNextToItsFirstClickIsNeverItsComplement)
     EXPECT_GT(made, 0);
 }
 
+// A rim that stops short of the drawn arc's ends: the measured arc ends where the rim stops, though the scan's
+// profiles lie 5 pixels (here 5.7 degrees) apart, wherever the rim's ends fall between them, and never beyond.
+TEST(AutoArc, EndsWhereTheRimStopsBetweenTheProfiles)
+{
+    const _RPOINT c{100.3, 90.6};
+    const double r = 50.0;
+    const struct
+    {
+        double from, extent, before, beyond, cnr;
+    } cases[] = {
+        {20, 240, 3.0, 8.0, 100}, {20, 240, 4.4, 5.1, 100}, {200, 120, 6.0, 3.3, 100}, {95, 200, 7.5, 6.2, 100},
+        {20, 240, 3.6, 7.0, 30},  {300, 150, 5.2, 4.0, 30},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE("rim from " + std::to_string(k.from) + " over " + std::to_string(k.extent) + ", C/N " +
+                     std::to_string(k.cnr) + ", clicked " + std::to_string(k.before) + " before");
+        AutoEdgeScene scene(BlurredEdgeImage(200, 180, 60, 100, 1.0, 100.0 / k.cnr, 7, [&](double x, double y) {
+            return Ccw(k.from, std::atan2(c.y - y, x - c.x) * 180 / M_PI) < k.extent ? r - std::hypot(x - c.x, y - c.y)
+                                                                                    : NAN;
+        }));
+        CQvGObject* arc = DrawTool(scene, SHAPE_AUTO_ARC,
+                                   {OnCircle(c.x, c.y, r + 2, k.from - k.before),
+                                    OnCircle(c.x, c.y, r + 2, k.from + k.extent + k.beyond),
+                                    OnCircle(c.x, c.y, r + 2, k.from + k.extent / 2)});
+        ASSERT_NE(arc, nullptr);
+        const _RPOINT* p = arc->GetPoint();
+        _RPOINT centre{};
+        double radius = 0, start = 0, extent = 0, ignored = 0;
+        _RPOINT a{}, b{};
+        ASSERT_EQ(
+            CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored), 1);
+        CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
+        EXPECT_NEAR(Ccw(k.from - 180, start), 180.0, 1.5);
+        EXPECT_NEAR(extent, k.extent, 2.0);
+    }
+}
+
 // A gently curved edge on a 1280 x 1024 picture: rims of radius 1000 to 8000 drawn as arcs over chords of 300 to
 // 1000 pixels snap with their radius within 2 %; an arc is refused only where it bows less than 4 pixels off its
 // chord (its sagitta), which leaves the radius loosely held. The rim's middle faces up (profiles along the pixel

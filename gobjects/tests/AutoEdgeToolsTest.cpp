@@ -158,6 +158,31 @@ TEST(AutoCircle, SnapsToADisc)
     EXPECT_NEAR(Value(circle, CAL_DIAMETER), 0.5 * 24, 0.5);
 }
 
+// A circle drawn just outside a disc whose rim is blurred by 3 pixels: each profile, starting on the drawn circle,
+// crosses the rim 2 pixels from its start, with a part of the rim's height before it. Every profile still sees
+// the rim, and the circle snaps to it, wherever it is drawn round the disc.
+TEST(AutoCircle, SnapsWhenDrawnCloseToABlurredRim)
+{
+    const double cx = 100.3, cy = 75.4, r = 50.0;
+    for (int turn = 0; turn < 6; ++turn) {
+        SCOPED_TRACE(turn);
+        AutoEdgeScene scene(BlurredEdgeImage(200, 150, 80, 100, 3.0, 1.0, 40 + turn,
+                                             [&](double x, double y) { return r - std::hypot(x - cx, y - cy); }));
+        const double t = turn * M_PI / 6.0, drawn = r + 2.0;
+        CQvGObject* circle = scene.Draw(
+            SHAPE_AUTO_CIRCLE,
+            {CPoint(static_cast<int>(std::lround(cx + drawn * std::cos(t))),
+                    static_cast<int>(std::lround(cy + drawn * std::sin(t)))),
+             CPoint(static_cast<int>(std::lround(cx - drawn * std::cos(t))),
+                    static_cast<int>(std::lround(cy - drawn * std::sin(t))))});
+        ASSERT_NE(circle, nullptr);
+        const _RPOINT* p = circle->GetPoint();
+        EXPECT_NEAR((p[0].x + p[1].x) / 2, cx, 0.1);
+        EXPECT_NEAR((p[0].y + p[1].y) / 2, cy, 0.1);
+        EXPECT_NEAR((p[1].y - p[0].y) / 2, r, 0.1);
+    }
+}
+
 // Edge points on a straight line give singular normal equations: the tool fails, nothing is thrown.
 TEST(AutoCircle, CollinearEdgePointsFailWithoutAnException)
 {

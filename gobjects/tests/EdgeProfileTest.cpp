@@ -766,3 +766,36 @@ TEST(EdgeProfile, SamplesPastTheEndsPlaceAStepNearAnEndWhereItLies)
             }
         }
 }
+
+// A step blurred by 3 pixels that the profile crosses 2 pixels from its start leaves a quarter of its height before
+// the start, and the laid profile alone is flatter than the contrast asked for: with three samples past the ends
+// counting towards the contrast, the step is found where it lies; without them the profile is refused as flat.
+TEST(EdgeProfile, AStepNearAnEndKeepsTheContrastItHas)
+{
+    for (double edge : {42.0, 42.3})
+        for (bool rising : {true, false})
+            for (int past : {0, 3}) {
+            SCOPED_TRACE(edge);
+            SCOPED_TRACE(rising);
+            SCOPED_TRACE(past);
+            const CQvImage image =
+                BlurredStraightEdge(100, 60, 3.0, [&](double x, double) { return rising ? x - edge : edge - x; });
+            std::vector<CEdgeProfile::Segment> segments;
+            for (int k = 0; k < 6; ++k)
+                segments.push_back({{40.0, 20.0 + 4 * k}, {70.0, 20.0 + 4 * k}});
+            CEdgeProfile profile;
+            profile.SetSampledPastEnds(true);
+            profile.SetContrastPastEnds(past);
+            std::vector<_RPOINT> points;
+            std::vector<char> found;
+            int analysed = 0;
+            EXPECT_EQ(profile.FindSinglePoints(CGreyPixels(&image), segments, points, found, &analysed), 6);
+            EXPECT_EQ(analysed, past > 0 ? 6 : 0);
+            for (size_t k = 0; k < segments.size(); ++k) {
+                ASSERT_EQ(found[k] != 0, past > 0) << k;
+                if (found[k]) {
+                    EXPECT_NEAR(points[k].x, edge, 0.15) << k;
+                }
+            }
+        }
+}
