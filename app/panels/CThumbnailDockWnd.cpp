@@ -95,9 +95,11 @@ CThumbnailDockWnd::CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* pare
 
 CThumbnailDockWnd::~CThumbnailDockWnd()
 {
-    // A strip closed before its folders were filled keeps the stored folder.
+    // A strip closed before its folders were filled, or before the stored folder was found again, keeps the stored
+    // folder.
     if (m_foldersFilled)
-        m_options.writeLastFolder(m_folders->SelectionTexts());
+        m_options.writeLastFolder(m_folders->IsRestoring() ? m_folders->RestoringTexts()
+                                                           : m_folders->SelectionTexts());
 }
 
 void CThumbnailDockWnd::FillFolders()
@@ -107,6 +109,11 @@ void CThumbnailDockWnd::FillFolders()
     m_foldersFilled = true;
     m_folders->AddRoots(m_options.roots);
     m_folders->RestoreSelection(m_options.readLastFolder());
+}
+
+bool CThumbnailDockWnd::IsListing() const
+{
+    return m_folders->IsListing() || GetThumbnailMain()->IsListing();
 }
 
 void CThumbnailDockWnd::resizeEvent(QResizeEvent* event)

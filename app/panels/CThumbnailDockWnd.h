@@ -1,6 +1,7 @@
 // The thumbnail dock: the strip of thumbnails above the folder tree (60 % / 40 %, each at least 100 pixels). The
 // strip shows a tile per open image, kept up to date from the documents' own announcements, and the saved images
 // of the folder selected in the tree. The selected folder is restored at start and stored when the dock goes.
+// Folders are listed beside the window's thread: the tree and the strip fill in as their listings come back.
 //
 // UI thread. The dock keeps no document pointer beyond the document's own life (its entry goes on Closing).
 #pragma once
@@ -40,8 +41,11 @@ public:
     explicit CThumbnailDockWnd(ThumbnailDockOptions options, QWidget* parent = nullptr);
     ~CThumbnailDockWnd() override;
 
-    // Fills the folder tree and shows the stored folder, once (see ThumbnailDockOptions::fillFoldersLater).
+    // Fills the folder tree and shows the stored folder, once (see ThumbnailDockOptions::fillFoldersLater). The
+    // volumes and the folders leading to the stored one follow as their listings come back.
     void FillFolders();
+    // A listing the tree or the strip shows has not come back yet, or the stored folder is still being found.
+    bool IsListing() const;
 
     CThumbnailMain* GetThumbnailMain() const { return m_view->GetThumbnailMain(); }
     CThumbnailView* ThumbnailView() const { return m_view; }

@@ -1,14 +1,15 @@
 #include "panels/CThumbnailFolderView.h"
 
 #include "resources/StringTable.h"
+#include "ui/BackgroundWorks.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileIconProvider>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <set>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kPlaceholderRole = Qt::UserRole + 1;
+// The item is open and waits for the listing of its folder.
+constexpr int kWaitingRole = Qt::UserRole + 2;
 
 // The roots' captions, which stand for the desktop's own names of these places.
 constexpr const char* kModule = "Vistrel";
@@ -52,15 +55,32 @@ std::function<QStringList()>& VolumeSource()
     return source;
 }
 
+std::function<std::vector<ListedFolder>(const QString&)>& SubfolderLister()
+{
+    static std::function<std::vector<ListedFolder>(const QString&)> lister;
+    return lister;
+}
+
 QStringList MountedVolumeRoots()
 {
-    if (VolumeSource())
-        return VolumeSource()();
+    // Each volume is asked for its state: one on a server that stopped answering may hold this up for good.
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
             roots.push_back(volume.rootPath());
     return roots;
+}
+
+// What "Computer" shows: the root first, then every other volume once (a volume mounted twice shows once). A volume
+// is not looked into until it is opened.
+std::vector<ListedFolder> VolumeItems(const QStringList& roots)
+{
+    std::vector<ListedFolder> items{{"/", "/", true}};
+    std::set<QString> seen{"/"};
+    for (const QString& root : roots)
+        if (seen.insert(root).second)
+            items.push_back({root, root, true});
+    return items;
 }
 
 QIcon FolderIcon()
@@ -102,18 +122,25 @@ CThumbnailFolderView::CThumbnailFolderView(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tree);
 
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        // "Computer" lists its volumes once, as the tree is filled.
         if (!item->data(0, kPathRole).toString().isEmpty())
-            Populate(item);
+            RequestListing(item);
     });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (!item->data(0, kPathRole).toString().isEmpty())
             Collapse(item);
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        // The user chose while the stored folder was still being found: the choice stands.
+        if (m_restoring && !m_selectingRestored)
+            EndRestore(nullptr);
         if (item && !item->data(0, kPlaceholderRole).toBool())
             emit FolderSelected(item->data(0, kPathRole).toString());
     });
+    m_listings = std::make_unique<BackgroundWorks>(this);
 }
+
+CThumbnailFolderView::~CThumbnailFolderView() = default;
 
 void CThumbnailFolderView::AddRoots(std::vector<FolderRoot> roots)
 {
@@ -123,10 +150,9 @@ void CThumbnailFolderView::AddRoots(std::vector<FolderRoot> roots)
         auto* item = new QTreeWidgetItem(m_tree, QStringList(QString::fromStdString(root.text)));
         item->setData(0, kPathRole, QString::fromStdString(root.path));
         item->setIcon(0, root.path.empty() ? QFileIconProvider().icon(QFileIconProvider::Computer) : FolderIcon());
+        AddPlaceholder(item);
         if (root.path.empty())
-            AddVolumes(item);
-        else
-            AddPlaceholder(item);
+            RequestListing(item);
     }
 }
 
@@ -135,51 +161,98 @@ void CThumbnailFolderView::SetVolumeSource(std::function<QStringList()> source)
     VolumeSource() = std::move(source);
 }
 
+void CThumbnailFolderView::SetSubfolderLister(std::function<std::vector<ListedFolder>(const QString& path)> lister)
+{
+    SubfolderLister() = std::move(lister);
+}
+
+std::vector<ListedFolder> CThumbnailFolderView::ListSubfolders(const QString& path)
+{
+    const QDir dir(path);
+    std::vector<ListedFolder> folders;
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        const QString subfolder = dir.filePath(name);
+        folders.push_back({name, subfolder, HasSubfolder(subfolder)});
+    }
+    return folders;
+}
+
 QTreeWidgetItem* CThumbnailFolderView::AddFolderItem(QTreeWidgetItem* parent, const QString& text,
-                                                     const QString& path, bool probe)
+                                                     const QString& path, bool openable)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList(text));
     item->setData(0, kPathRole, path);
     item->setIcon(0, FolderIcon());
-    if (!probe || HasSubfolder(path))
+    if (openable)
         AddPlaceholder(item);
     return item;
 }
 
-void CThumbnailFolderView::AddVolumes(QTreeWidgetItem* computer)
+void CThumbnailFolderView::RequestListing(QTreeWidgetItem* item)
 {
-    // The root first, then every other mounted volume once (a volume mounted twice shows once). A volume is not
-    // looked into until it is opened: a hung network mount must not hold up the start of the program.
-    std::set<QString> seen;
-    AddFolderItem(computer, "/", "/", false);
-    seen.insert("/");
-    for (const QString& root : MountedVolumeRoots()) {
-        if (!seen.insert(root).second)
-            continue;
-        AddFolderItem(computer, root, root, false);
-    }
+    // Until its listing is back, the item shows as it did while closed: its placeholder under it.
+    item->setData(0, kWaitingRole, true);
+    ShowBusy();
+    const QString path = item->data(0, kPathRole).toString();
+    if (m_listingsRunning.contains(path))
+        return;  // opened again before its listing came back: that listing serves
+    m_listingsRunning.insert(path);
+    auto deliver = [this, path](std::vector<ListedFolder> folders) { ListingArrived(path, folders); };
+    if (path.isEmpty())
+        m_listings->Start<std::vector<ListedFolder>>(
+            [source = VolumeSource()] { return VolumeItems(source ? source() : MountedVolumeRoots()); }, deliver);
+    else
+        m_listings->Start<std::vector<ListedFolder>>(
+            [lister = SubfolderLister(), path] { return lister ? lister(path) : ListSubfolders(path); }, deliver);
 }
 
-void CThumbnailFolderView::Populate(QTreeWidgetItem* item)
+std::vector<QTreeWidgetItem*> CThumbnailFolderView::WaitingItems() const
 {
-    const bool wait = QApplication::instance() != nullptr;
-    if (wait)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, kWaitingRole).toBool())
+            items.push_back(*it);
+    return items;
+}
+
+void CThumbnailFolderView::ListingArrived(const QString& path, const std::vector<ListedFolder>& folders)
+{
+    m_listingsRunning.remove(path);
+    // Every item of that folder still open and waiting takes it; an item closed meanwhile waits no more.
     m_tree->setUpdatesEnabled(false);
-    qDeleteAll(item->takeChildren());
-    const QDir dir(item->data(0, kPathRole).toString());
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names)
-        AddFolderItem(item, name, dir.filePath(name), true);
+    for (QTreeWidgetItem* item : WaitingItems()) {
+        if (item->data(0, kPathRole).toString() != path)
+            continue;
+        item->setData(0, kWaitingRole, false);
+        qDeleteAll(item->takeChildren());
+        for (const ListedFolder& folder : folders)
+            AddFolderItem(item, folder.name, folder.path, folder.hasSubfolders);
+    }
     m_tree->setUpdatesEnabled(true);
-    if (wait)
-        QApplication::restoreOverrideCursor();
+    ShowBusy();
+    ContinueRestore();
+}
+
+void CThumbnailFolderView::ShowBusy()
+{
+    // Busy, not waiting: the tree still answers, and another folder can be chosen meanwhile.
+    if (WaitingItems().empty())
+        m_tree->viewport()->unsetCursor();
+    else
+        m_tree->viewport()->setCursor(Qt::BusyCursor);
+}
+
+bool CThumbnailFolderView::IsListing() const
+{
+    return m_restoring || !WaitingItems().empty();
 }
 
 void CThumbnailFolderView::Collapse(QTreeWidgetItem* item)
 {
+    item->setData(0, kWaitingRole, false);
     qDeleteAll(item->takeChildren());
     AddPlaceholder(item);
+    ShowBusy();
 }
 
 std::string CThumbnailFolderView::SelectedFolder() const
@@ -243,13 +316,24 @@ std::vector<std::string> CThumbnailFolderView::SplitTexts(const std::string& sto
     return parts;
 }
 
-bool CThumbnailFolderView::RestoreSelection(const std::string& stored)
+void CThumbnailFolderView::RestoreSelection(const std::string& stored)
 {
-    const std::vector<std::string> parts = SplitTexts(stored);
-    if (parts.empty())
-        return false;
+    m_restoreTexts = stored;
+    m_restoreParts = SplitTexts(stored);
+    m_restoring = true;
+    ContinueRestore();
+}
+
+void CThumbnailFolderView::ContinueRestore()
+{
+    if (!m_restoring)
+        return;
+    // Walked from the root each time a listing comes back: items are made and deleted as folders open and close, so
+    // none is held between listings.
     QTreeWidgetItem* found = nullptr;
-    for (const std::string& part : parts) {
+    for (const std::string& part : m_restoreParts) {
+        if (found && found->data(0, kWaitingRole).toBool())
+            return;  // the next part is looked for once this folder's subfolders are listed
         const QString text = QString::fromStdString(part);
         QTreeWidgetItem* next = nullptr;
         const int count = found ? found->childCount() : m_tree->topLevelItemCount();
@@ -258,12 +342,26 @@ bool CThumbnailFolderView::RestoreSelection(const std::string& stored)
             if (!candidate->data(0, kPlaceholderRole).toBool() && candidate->text(0) == text)
                 next = candidate;
         }
-        if (!next)
-            return false;  // the folder is gone: better nothing than a folder the user did not pick
+        if (!next) {
+            EndRestore(nullptr);  // the folder is gone: better nothing than a folder the user did not pick
+            return;
+        }
         found = next;
         // The restored folder opens too: the user sees its subfolders where the last session left off.
-        found->setExpanded(true);
+        if (!found->isExpanded())
+            found->setExpanded(true);
     }
-    m_tree->setCurrentItem(found);
-    return true;
+    EndRestore(found);
+}
+
+void CThumbnailFolderView::EndRestore(QTreeWidgetItem* found)
+{
+    m_restoring = false;
+    m_restoreParts.clear();
+    if (found) {
+        m_selectingRestored = true;
+        m_tree->setCurrentItem(found);
+        m_selectingRestored = false;
+    }
+    emit SelectionRestored(found != nullptr);
 }

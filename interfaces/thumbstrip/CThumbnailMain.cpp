@@ -1,7 +1,9 @@
 #include "thumbstrip/CThumbnailMain.h"
 
+#include "thumbstrip/FolderImageFiles.h"
 #include "thumbstrip/ThumbnailLoader.h"
 
+#include "ui/BackgroundWorks.h"
 #include "ui/WorkOffUiThread.h"
 
 #include <QContextMenuEvent>
@@ -24,12 +26,6 @@ constexpr int kNameRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 constexpr int kStateRole = Qt::UserRole + 2;
 
-const QStringList& ImageFilePatterns()
-{
-    static const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff"};
-    return patterns;
-}
-
 QString ToQ(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -40,20 +36,34 @@ QString ToQ(const std::string& text)
 // What the reading threads share with the strip. It outlives the strip while a read runs on after it has gone.
 struct CThumbnailMain::Deliveries
 {
-    std::atomic<quint64> generation{0};
+    std::atomic<quint64> generation{0};  // changed under the lock
     std::mutex lock;
     // The rest guarded by the lock.
     CThumbnailMain* owner = nullptr;  // null once the strip is going
-    int reading = 0;                  // files being read now
     std::deque<Result> results;
     bool drainPosted = false;
-    // The gone strip's pool, whose reads it did not wait for: deleted on the UI thread once the last has returned.
-    QThreadPool* leftPool = nullptr;
 };
 
+// The reads of one shown folder, on workers of their own: reads stuck on a share that stopped answering hold only
+// these, and the folder shown next is read by fresh ones. Guarded by the deliveries' lock.
+struct CThumbnailMain::FolderReads
+{
+    // Deleted on the UI thread (never by one of its own workers, which would wait for itself): at once when the
+    // folder is left with no file being read, else once the last read has returned.
+    QThreadPool* pool = nullptr;
+    int reading = 0;  // files being read now
+    bool givenUp = false;
+};
+
+int CThumbnailMain::ReadThreadCount()
+{
+    // Leave one core to the window.
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
 CThumbnailMain::CThumbnailMain(QWidget* parent)
-    : QListWidget(parent), m_loader(&LoadThumbnail), m_pool(std::make_unique<QThreadPool>()),
-      m_deliveries(std::make_shared<Deliveries>())
+    : QListWidget(parent), m_loader(&LoadThumbnail), m_lister(&ListImageFiles),
+      m_deliveries(std::make_shared<Deliveries>()), m_listings(std::make_unique<BackgroundWorks>(this))
 {
     m_deliveries->owner = this;
     setObjectName("ThumbnailMain");
@@ -73,26 +83,43 @@ CThumbnailMain::CThumbnailMain(QWidget* parent)
         if (item && item->data(kKindRole).toInt() == kFileTile)
             emit FileActivated(item->data(kNameRole).toString());
     });
-    // Leave one core to the window.
-    m_pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
 CThumbnailMain::~CThumbnailMain()
 {
-    m_pool->clear();
+    // Every read running is given up first: none delivers to the strip from here on.
+    GiveUpReads();
     {
         std::lock_guard<std::mutex> lock(m_deliveries->lock);
         m_deliveries->owner = nullptr;
-        ++m_deliveries->generation;
-        // A file on a share that stopped answering may never come back: the strip, and the program, go without it.
-        for (int i = 0; i < m_deliveries->reading; ++i)
-            GivenUpWorkLeftRunning();
-        if (m_deliveries->reading > 0)
-            m_deliveries->leftPool = m_pool.release();
     }
-    // Files not yet begun find no owner and return at once.
-    if (m_pool)
-        m_pool->waitForDone();
+    // A listing still running is given up as its owner goes.
+    m_listings.reset();
+}
+
+void CThumbnailMain::GiveUpReads()
+{
+    const std::shared_ptr<FolderReads> reads = std::exchange(m_reads, nullptr);
+    QThreadPool* idle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_deliveries->lock);
+        ++m_deliveries->generation;
+        m_deliveries->results.clear();
+        if (!reads)
+            return;
+        reads->pool->clear();
+        if (reads->reading > 0) {
+            // A file on a share that stopped answering may never come back: the strip, and the program, go on
+            // without it.
+            reads->givenUp = true;
+            for (int i = 0; i < reads->reading; ++i)
+                GivenUpWorkLeftRunning();
+            return;
+        }
+        idle = std::exchange(reads->pool, nullptr);
+    }
+    // No file is being read: its workers return at once, as files not yet begun find their folder gone.
+    delete idle;
 }
 
 void CThumbnailMain::SetBkColor(COLORREF colour)
@@ -272,8 +299,7 @@ CThumbnailMain::TileKind CThumbnailMain::GetTileKind(const std::string& name) co
 
 void CThumbnailMain::ClearFileTiles()
 {
-    ++m_deliveries->generation;
-    m_pool->clear();
+    GiveUpReads();
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (it.value()->data(kKindRole).toInt() == kFileTile) {
             delete it.value();
@@ -283,62 +309,96 @@ void CThumbnailMain::ClearFileTiles()
         }
     }
     m_pending = 0;
-    std::lock_guard<std::mutex> lock(m_deliveries->lock);
-    m_deliveries->results.clear();
+}
+
+void CThumbnailMain::SetListingAwaited(bool awaited)
+{
+    m_listingAwaited = awaited;
+    if (awaited)
+        viewport()->setCursor(Qt::BusyCursor);
+    else
+        viewport()->unsetCursor();
 }
 
 int CThumbnailMain::ShowFolder(const std::string& folder)
 {
     ClearFileTiles();
-    m_folder.clear();
-    const QDir dir(ToQ(folder));
-    if (folder.empty() || !dir.exists())
-        return 0;
     m_folder = folder;
-    const QFileInfoList files =
-        dir.entryInfoList(ImageFilePatterns(), QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    SetListingAwaited(!folder.empty());
+    if (folder.empty())
+        return 0;
+    const QString path = ToQ(folder);
+    // Shown again before its listing came back (the user went to another folder and back): that listing serves.
+    if (m_listingsRunning.contains(path))
+        return 1;
+    m_listingsRunning.insert(path);
+    m_listings->Start<std::optional<QStringList>>(
+        [lister = m_lister, path] { return lister(path); },
+        [this, path](std::optional<QStringList> files) { FolderListed(path, std::move(files)); });
+    return 1;
+}
+
+void CThumbnailMain::FolderListed(const QString& folder, std::optional<QStringList> files)
+{
+    m_listingsRunning.remove(folder);
+    // Another folder was chosen while this one was listed: its late listing shows nothing.
+    if (!m_listingAwaited || ToQ(m_folder) != folder)
+        return;
+    SetListingAwaited(false);
+    if (!files) {
+        m_folder.clear();
+        emit FolderComplete();
+        return;
+    }
+    StartReads(*files);
+}
+
+void CThumbnailMain::StartReads(const QStringList& files)
+{
+    m_reads = std::make_shared<FolderReads>();
+    m_reads->pool = new QThreadPool;
+    m_reads->pool->setMaxThreadCount(ReadThreadCount());
     const quint64 generation = m_deliveries->generation.load();
     setUpdatesEnabled(false);
-    for (const QFileInfo& file : files) {
-        const QString path = file.absoluteFilePath();
+    for (const QString& path : files) {
         if (m_tiles.contains(path))
             continue;  // an open image already shows this file
         QListWidgetItem* item = NewTile(path, m_pendingTile, kFileTile, kPending);
-        item->setText(file.fileName());
+        item->setText(QFileInfo(path).fileName());
         item->setToolTip(path);
         ++m_pending;
         const QSize box = m_box;
-        m_pool->start([deliveries = m_deliveries, generation, path, box, loader = m_loader] {
+        m_reads->pool->start([deliveries = m_deliveries, reads = m_reads, generation, path, box, loader = m_loader] {
             {
                 std::lock_guard<std::mutex> lock(deliveries->lock);
                 // The folder changed, or the strip went, before this file's turn came.
                 if (!deliveries->owner || generation != deliveries->generation.load())
                     return;
-                ++deliveries->reading;
+                ++reads->reading;
             }
-            Deliver(*deliveries, Result{generation, path, loader(path, box)});
+            Deliver(*deliveries, *reads, Result{generation, path, loader(path, box)});
         });
     }
     setUpdatesEnabled(true);
     if (m_pending == 0)
         emit FolderComplete();
-    return 1;
 }
 
-void CThumbnailMain::Deliver(Deliveries& deliveries, Result result)
+void CThumbnailMain::Deliver(Deliveries& deliveries, FolderReads& reads, Result result)
 {
     std::lock_guard<std::mutex> lock(deliveries.lock);
-    --deliveries.reading;
-    CThumbnailMain* owner = deliveries.owner;
-    if (!owner) {
-        // The strip went while this file was read.
-        if (deliveries.reading == 0 && deliveries.leftPool)
+    --reads.reading;
+    if (reads.givenUp) {
+        // The folder changed, or the strip went, while this file was read. The last read back lets the workers go.
+        if (reads.reading == 0 && reads.pool)
             if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [pool = std::exchange(deliveries.leftPool, nullptr)] { delete pool; },
+                QMetaObject::invokeMethod(app, [pool = std::exchange(reads.pool, nullptr)] { delete pool; },
                                           Qt::QueuedConnection);
         GivenUpWorkReturned();
         return;
     }
+    // Reads are given up before the strip lets go of them: the strip is still there.
+    CThumbnailMain* owner = deliveries.owner;
     deliveries.results.push_back(std::move(result));
     if (deliveries.drainPosted)
         return;

@@ -1,12 +1,15 @@
 // The thumbnail strip: one tile per open image (keyed by the document's path, else its title) and one per saved
-// image of the folder being shown (keyed by the file's path). Tiles of files are made on worker threads and arrive
-// one by one, a bounded number per turn of the event loop, so the window keeps answering however big the folder;
-// a file that cannot be read gets a broken-image tile. The owner answers the strip's requests (rename, context
-// menu, batch save) through IThumbOwner.
+// image of the folder being shown (keyed by the file's path). The folder is listed on a thread beside the window's,
+// and its tiles appear once the listing is back. Tiles of files are made on worker threads and arrive one by one, a
+// bounded number per turn of the event loop, so the window keeps answering however big the folder; a file that
+// cannot be read gets a broken-image tile. The owner answers the strip's requests (rename, context menu, batch save)
+// through IThumbOwner.
 //
-// Contract: UI thread for every call. No result ever reaches a strip that is gone. When it is destroyed, the strip
-// does not wait for a file still being read (a share that stopped answering may never return it): that read runs on
-// alone, counted among the given-up work the program ends without (ui/WorkOffUiThread.h), and delivers nothing.
+// Contract: UI thread for every call. No result ever reaches a strip that is gone, nor a folder no longer shown.
+// Nothing waits for a listing or a file still being read (a share that stopped answering may never return it):
+// when the strip goes, or shows another folder, those run on alone, counted among the given-up work the program ends
+// without (ui/WorkOffUiThread.h), and deliver nothing. Each folder's files are read by workers of its own, so reads
+// stuck in one folder never keep the next from filling in.
 #pragma once
 
 #include "types/ColorRef.h"
@@ -19,11 +22,15 @@
 #include <QListWidget>
 
 #include <functional>
+#include <QSet>
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-class QThreadPool;
+class BackgroundWorks;
 
 // The strip's requests to the window that holds it (message ids of the original interface kept as names).
 class IThumbOwner
@@ -54,6 +61,11 @@ public:
     // Makes one file's thumbnail fitted into the box, or a null image when the file cannot be read. Runs on the
     // worker threads, several at once.
     using Loader = std::function<QImage(const QString& path, const QSize& box)>;
+    // Lists the image files of a folder (absolute paths, in the order shown); nothing when it cannot be listed. Runs
+    // on a thread of its own.
+    using FolderLister = std::function<std::optional<QStringList>(const QString& folder)>;
+    // How many files of one folder are read at once.
+    static int ReadThreadCount();
 
     explicit CThumbnailMain(QWidget* parent = nullptr);
     ~CThumbnailMain() override;
@@ -61,6 +73,8 @@ public:
     // What makes the thumbnails of files (LoadThumbnail until replaced; a test puts one that watches or holds the
     // workers). Folders shown afterwards use it.
     void SetLoader(Loader loader) { m_loader = std::move(loader); }
+    // What lists the folders (ListImageFiles until replaced; a test puts one that holds the listing).
+    void SetFolderLister(FolderLister lister) { m_lister = std::move(lister); }
 
     // The window the strip reports to; null: the requests are dropped.
     void SetOwner(IThumbOwner* owner) { m_owner = owner; }
@@ -92,10 +106,13 @@ public:
     void SelectNames(const std::vector<std::string>& names);
 
     // ---- the saved images of a folder
-    // Shows the images of `folder` (replacing the ones shown before); their thumbnails follow on worker threads.
-    // 0 when the folder cannot be listed.
+    // Shows the images of `folder` (replacing the ones shown before): their tiles come once the folder is listed,
+    // their thumbnails follow on worker threads. A folder still being listed from before is not listed again. 0 for
+    // no folder. A folder that turns out not to be there shows no tile, and GetFolder is then empty.
     int ShowFolder(const std::string& folder);
     const std::string& GetFolder() const { return m_folder; }
+    // The shown folder's listing has not come back yet (the strip shows the busy cursor meanwhile).
+    bool IsListing() const { return m_listingAwaited; }
     TileState GetTileState(const std::string& name) const;
     TileKind GetTileKind(const std::string& name) const;
     // File tiles whose thumbnail has not arrived yet.
@@ -110,7 +127,8 @@ public:
 signals:
     // One file tile got its thumbnail (or its broken-image tile).
     void ThumbnailArrived(const QString& name);
-    // Every file tile of the folder has its thumbnail.
+    // Every file tile of the folder has its thumbnail (also sent for a folder that has none, or that cannot be
+    // listed).
     void FolderComplete();
     // A saved image's tile was activated (double click, Enter): the file is to be opened.
     void FileActivated(const QString& path);
@@ -131,13 +149,20 @@ private:
     QListWidgetItem* NewTile(const QString& name, const QImage& picture, TileKind kind, TileState state);
     void SetPicture(QListWidgetItem* item, const QImage& picture);
     void ClearFileTiles();
+    void FolderListed(const QString& folder, std::optional<QStringList> files);
+    void SetListingAwaited(bool awaited);
+    void StartReads(const QStringList& files);
+    // Lets the shown folder's reads go: those not begun never begin, those running are given up.
+    void GiveUpReads();
     struct Deliveries;
+    struct FolderReads;
     // Runs on worker threads.
-    static void Deliver(Deliveries& deliveries, Result result);
+    static void Deliver(Deliveries& deliveries, FolderReads& reads, Result result);
     void DrainResults();
 
     IThumbOwner* m_owner = nullptr;
     Loader m_loader;
+    FolderLister m_lister;
     QSize m_box{96, 72};
     QImage m_pendingTile;
     QIcon m_pendingIcon;
@@ -146,6 +171,9 @@ private:
     std::string m_folder;
     int m_pending = 0;
 
-    std::unique_ptr<QThreadPool> m_pool;
     std::shared_ptr<Deliveries> m_deliveries;
+    std::shared_ptr<FolderReads> m_reads;  // the shown folder's; null before its listing came back
+    bool m_listingAwaited = false;
+    QSet<QString> m_listingsRunning;  // folders whose listing has not come back, shown or not
+    std::unique_ptr<BackgroundWorks> m_listings;
 };

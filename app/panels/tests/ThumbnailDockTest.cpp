@@ -1,5 +1,6 @@
 // The thumbnail dock: rename never touches the live window, the context menu follows the selection, a batch save
-// never writes over a file unasked, and the folder selection comes back at the next start.
+// never writes over a file unasked, the folder selection comes back at the next start, and a folder whose listing
+// hangs holds up neither the window nor the folder chosen next.
 #include "panels/CThumbnailDockWnd.h"
 
 #include "commands/CommandStrings.h"
@@ -14,22 +15,28 @@
 #include "qvcodec/CQvImageCodec.h"
 #include "resources/StringTable.h"
 #include "testing/MessageBoxRecorder.h"
+#include "testing/StalledRead.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 using testing_support::MessageBoxes;
@@ -40,6 +47,23 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Serves the window's events until `done` holds, for half a minute at most; whether it holds.
+template <class Done>
+bool PumpUntil(Done done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// The folders' listings come back beside the window's thread: serves the window until the dock shows them all.
+void WaitForListings(const CThumbnailDockWnd& dock)
+{
+    EXPECT_TRUE(PumpUntil([&] { return !dock.IsListing(); })) << "a folder listing did not come back";
 }
 
 class ThumbnailDockTest : public ::testing::Test
@@ -53,7 +77,12 @@ protected:
         ASSERT_TRUE(QDir(m_root.path()).mkpath("a/b"));
         ASSERT_TRUE(QDir(m_root.path()).mkpath("out"));
     }
-    void TearDown() override { RegReloadStore(); }
+    void TearDown() override
+    {
+        m_stalled.Unblock();
+        CThumbnailFolderView::SetSubfolderLister(nullptr);
+        RegReloadStore();
+    }
 
     // A dock over the temporary root, the documents of the test, and a save that writes the document's title.
     std::unique_ptr<CThumbnailDockWnd> MakeDock(const std::string& lastFolder = {}, bool fillFoldersLater = false)
@@ -75,7 +104,10 @@ protected:
             QFile file(QString::fromStdString(saved));
             return file.open(QIODevice::WriteOnly) && file.write(doc.objectName().toUtf8()) > 0;
         };
-        return std::make_unique<CThumbnailDockWnd>(std::move(options));
+        auto dock = std::make_unique<CThumbnailDockWnd>(std::move(options));
+        if (!fillFoldersLater)
+            WaitForListings(*dock);
+        return dock;
     }
 
     CVistrelDoc* AddDocument(const std::string& identity, const std::string& path, const std::string& title = {})
@@ -92,13 +124,34 @@ protected:
 
     void SelectFolder(CThumbnailDockWnd& dock, const std::string& texts)
     {
-        ASSERT_TRUE(dock.FolderView()->RestoreSelection(texts)) << texts;
+        std::optional<bool> found;
+        const auto connection = QObject::connect(dock.FolderView(), &CThumbnailFolderView::SelectionRestored,
+                                                 [&found](bool restored) { found = restored; });
+        dock.FolderView()->RestoreSelection(texts);
+        WaitForListings(dock);
+        QObject::disconnect(connection);
+        ASSERT_EQ(found, true) << texts;
+    }
+
+    // Listings of the folder `hanging` hang until m_stalled lets them go; the count of those begun.
+    std::shared_ptr<std::atomic<int>> HangListingsOf(const QString& hanging)
+    {
+        auto begun = std::make_shared<std::atomic<int>>(0);
+        CThumbnailFolderView::SetSubfolderLister([stalled = m_stalled, hanging, begun](const QString& path) {
+            if (path == hanging) {
+                ++*begun;
+                stalled.Wait();
+            }
+            return CThumbnailFolderView::ListSubfolders(path);
+        });
+        return begun;
     }
 
     QTemporaryDir m_config;
     QTemporaryDir m_root;
     std::vector<std::unique_ptr<CVistrelDoc>> m_docs;
     std::string m_written;
+    testing_support::StalledRead m_stalled;
 };
 
 TEST_F(ThumbnailDockTest, RenameRefusesTheLiveWindowAndATakenName)
@@ -176,6 +229,8 @@ TEST_F(ThumbnailDockTest, ContextMenuFollowsSelectionAndSavePath)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     ASSERT_EQ(strip->ShowFolder((m_root.path() + "/a").toStdString()), 1);
+    WaitForListings(*dock);
+    ASSERT_EQ(strip->GetTileKind((m_root.path() + "/a/saved.png").toStdString()), CThumbnailMain::kFileTile);
     const std::string savedFile = (m_root.path() + "/a/saved.png").toStdString();
     const Case cases[] = {
         {"/home/u/out", {"A", "B"}, true, true},
@@ -414,10 +469,23 @@ TEST_F(ThumbnailDockTest, FoldersFilledLaterKeepTheStoredFolderUntilFilled)
         dock->FillFolders();
         dock->FillFolders();  // once only
         EXPECT_EQ(dock->FolderView()->Tree()->topLevelItemCount(), 2);
+        WaitForListings(*dock);
         EXPECT_EQ(dock->FolderView()->SelectedFolder(), (m_root.path() + "/a/b").toStdString());
         EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), (m_root.path() + "/a/b").toStdString());
     }
     EXPECT_EQ(m_written, "Top\\a\\b");
+
+    // Closed while the stored folder is still being found: it is kept.
+    m_written = "untouched";
+    HangListingsOf(m_root.path() + "/a");
+    {
+        auto dock = MakeDock("Top\\a\\b", true);
+        dock->FillFolders();
+        ASSERT_TRUE(PumpUntil([&] { return m_stalled.Entered(); }));
+    }
+    EXPECT_EQ(m_written, "Top\\a\\b");
+    // The listing the dock did not wait for ends before the next test counts given-up work.
+    m_stalled.Release();
 }
 
 TEST(ThumbnailFolderTexts, EveryListOfNamesHasItsOwnStoredForm)
@@ -453,11 +521,78 @@ TEST_F(ThumbnailDockTest, VolumesAreLookedIntoOnlyWhenOpened)
     QTreeWidgetItem* emptyVolume = computer->child(1);
     ASSERT_EQ(emptyVolume->text(0), empty);
     emptyVolume->setExpanded(true);
+    WaitForListings(*dock);
     EXPECT_EQ(emptyVolume->childCount(), 0);
     QTreeWidgetItem* fullVolume = computer->child(2);
     fullVolume->setExpanded(true);
+    WaitForListings(*dock);
     ASSERT_EQ(fullVolume->childCount(), 1);
     EXPECT_EQ(fullVolume->child(0)->text(0), "b");
+}
+
+// A folder on a share that stopped answering: the window goes on answering while its listing hangs, the folder
+// shows as it does while being listed, opening it again begins no second listing, and once the listing returns the
+// tree fills in and the stored folder below it is found, selected and shown.
+TEST_F(ThumbnailDockTest, AFolderWhoseListingHangsLeavesTheWindowAnsweringAndFillsInOnceItReturns)
+{
+    const auto listings = HangListingsOf(m_root.path() + "/a");
+    auto dock = MakeDock("Top\\a\\b", true);
+    dock->FillFolders();
+    EXPECT_FALSE(m_stalled.Returned()) << "a folder was listed on the window's thread";
+
+    bool timerFired = false;
+    QTimer::singleShot(0, dock.get(), [&] { timerFired = true; });
+    ASSERT_TRUE(PumpUntil([&] { return timerFired && m_stalled.Entered(); }));
+    QTreeWidget* tree = dock->FolderView()->Tree();
+    QTreeWidgetItem* a = tree->topLevelItem(0)->child(0);
+    ASSERT_EQ(a->text(0), "a");
+    EXPECT_TRUE(a->isExpanded());
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(0), "") << "the placeholder it has while being listed";
+    EXPECT_EQ(tree->viewport()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_TRUE(dock->IsListing());
+    a->setExpanded(false);
+    a->setExpanded(true);
+
+    m_stalled.Unblock();
+    WaitForListings(*dock);
+    EXPECT_EQ(listings->load(), 1);
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(0), "b");
+    EXPECT_EQ(tree->viewport()->cursor().shape(), Qt::ArrowCursor);
+    const std::string b = (m_root.path() + "/a/b").toStdString();
+    EXPECT_EQ(dock->FolderView()->SelectedFolder(), b);
+    EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), b);
+}
+
+// The user chooses another folder while the stored one is still being found behind a hanging listing: the choice
+// stays, and the listing, once back, fills its folder in without taking the selection or the strip.
+TEST_F(ThumbnailDockTest, AFolderChosenWhileTheStoredOneIsStillBeingFoundStays)
+{
+    HangListingsOf(m_root.path() + "/a");
+    auto dock = MakeDock("Top\\a\\b", true);
+    std::optional<bool> restored;
+    QObject::connect(dock->FolderView(), &CThumbnailFolderView::SelectionRestored,
+                     [&restored](bool found) { restored = found; });
+    dock->FillFolders();
+    ASSERT_TRUE(PumpUntil([&] { return m_stalled.Entered(); }));
+    QTreeWidget* tree = dock->FolderView()->Tree();
+    QTreeWidgetItem* a = tree->topLevelItem(0)->child(0);
+    QTreeWidgetItem* out = tree->topLevelItem(0)->child(1);
+    ASSERT_EQ(out->text(0), "out");
+    tree->setCurrentItem(out);
+    EXPECT_EQ(restored, false);
+
+    m_stalled.Unblock();
+    WaitForListings(*dock);
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(0), "b");
+    const std::string chosen = (m_root.path() + "/out").toStdString();
+    EXPECT_EQ(dock->FolderView()->SelectedFolder(), chosen);
+    EXPECT_EQ(dock->GetThumbnailMain()->GetFolder(), chosen);
+    dock.reset();
+    EXPECT_EQ(m_written, "Top\\out");
 }
 
 TEST_F(ThumbnailDockTest, ComputerListsTheRootAndMountedVolumes)

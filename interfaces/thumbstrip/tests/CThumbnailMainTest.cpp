@@ -1,6 +1,7 @@
 // The strip: a big folder fills in progressively without holding up the window, broken files get their tile, and
 // the tiles of open images follow renames.
 #include "thumbstrip/CThumbnailMain.h"
+#include "thumbstrip/FolderImageFiles.h"
 #include "thumbstrip/ThumbnailLoader.h"
 
 #include "qvcodec/CQvImageCodec.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -47,6 +50,17 @@ void WriteBroken(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x89PNG\r\n\x1a\n this is not a picture");
+}
+
+// Serves the window's events until `done` holds, for half a minute at most; whether it holds.
+template <class Done>
+bool PumpUntil(Done done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 }  // namespace
@@ -114,6 +128,8 @@ TEST(ThumbnailStrip, FolderOfFiveHundredLoadsOffTheWindowThreadAndArrivesAFewTil
     });
 
     ASSERT_EQ(strip.ShowFolder(dir.path().toStdString()), 1);
+    // The tiles come with the folder's listing, made beside the window's thread.
+    ASSERT_TRUE(PumpUntil([&] { return !strip.IsListing(); }));
     EXPECT_EQ(strip.count(), 501);
     EXPECT_EQ(strip.PendingCount(), 501);
     bool answered = false;
@@ -249,4 +265,93 @@ TEST(ThumbnailStrip, OpenImageTilesAreRenamedAndRemoved)
     EXPECT_EQ(strip.ReplaceImage("other", "/data/out/cell.bmp", 0), 0) << "a name another open image bears";
     EXPECT_EQ(strip.RemoveImage("other", 0), 1);
     EXPECT_EQ(strip.count(), 1);
+}
+
+// A folder on a share that stopped answering: its listing holds neither the window nor the folder chosen next, and
+// when it comes back at last it shows nothing in the other folder's place.
+TEST(ThumbnailStrip, AFolderWhoseListingHangsHoldsNeitherTheWindowNorTheNextFolder)
+{
+    QTemporaryDir hanging;
+    QTemporaryDir next;
+    WriteImages(hanging.path(), 4);
+    WriteImages(next.path(), 3);
+    const testing_support::StalledRead stalled;
+    std::atomic<int> hangingListings{0};
+    CThumbnailMain strip;
+    strip.SetFolderLister([stalled, &hangingListings, hangingPath = hanging.path()](const QString& folder) {
+        if (folder == hangingPath) {
+            ++hangingListings;
+            stalled.Wait();
+        }
+        return ListImageFiles(folder);
+    });
+
+    ASSERT_EQ(strip.ShowFolder(hanging.path().toStdString()), 1);
+    EXPECT_FALSE(stalled.Returned()) << "the folder was listed on the window's thread";
+    bool timerFired = false;
+    QTimer::singleShot(0, &strip, [&] { timerFired = true; });
+    ASSERT_TRUE(PumpUntil([&] { return timerFired && stalled.Entered(); }));
+    EXPECT_TRUE(strip.IsListing());
+    EXPECT_EQ(strip.count(), 0);
+    EXPECT_EQ(strip.viewport()->cursor().shape(), Qt::BusyCursor);
+
+    // Back to the hanging folder and away again: the listing under way serves, none is begun twice.
+    strip.ShowFolder(next.path().toStdString());
+    strip.ShowFolder(hanging.path().toStdString());
+    bool complete = false;
+    QObject::connect(&strip, &CThumbnailMain::FolderComplete, [&] { complete = true; });
+    strip.ShowFolder(next.path().toStdString());
+    ASSERT_TRUE(PumpUntil([&] { return complete; })) << "the next folder waited for the hanging listing";
+    EXPECT_EQ(strip.count(), 3);
+    EXPECT_FALSE(strip.IsListing());
+    EXPECT_EQ(strip.viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(hangingListings.load(), 1);
+
+    stalled.Unblock();
+    ASSERT_TRUE(PumpUntil([&] { return stalled.Returned(); }));
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(strip.GetFolder(), next.path().toStdString());
+    EXPECT_EQ(strip.count(), 3) << "the late listing took the shown folder's place";
+}
+
+// Every worker of a folder stuck on files that never come (a share that went away): the folder shown next is read
+// by workers of its own, and the stuck reads are given up with their folder, so the program ends without them.
+TEST(ThumbnailStrip, ReadsStuckInOneFolderDoNotKeepTheNextFolderFromFillingIn)
+{
+    QTemporaryDir stuck;
+    QTemporaryDir next;
+    const int workers = CThumbnailMain::ReadThreadCount();
+    WriteImages(stuck.path(), workers + 2);
+    WriteImages(next.path(), 2);
+    const testing_support::StalledRead stalled;
+    const auto entered = std::make_shared<std::atomic<int>>(0);
+    const int givenUpBefore = GivenUpWorkStillRunning();
+    {
+        CThumbnailMain strip;
+        strip.SetLoader([stalled, entered, stuckPath = stuck.path()](const QString& path, const QSize& box) {
+            if (path.startsWith(stuckPath + "/")) {
+                ++*entered;
+                stalled.Wait();
+            }
+            return LoadThumbnail(path, box);
+        });
+        strip.ShowFolder(stuck.path().toStdString());
+        ASSERT_TRUE(PumpUntil([&] { return entered->load() == workers; }));
+
+        bool complete = false;
+        QObject::connect(&strip, &CThumbnailMain::FolderComplete, [&] { complete = true; });
+        strip.ShowFolder(next.path().toStdString());
+        ASSERT_TRUE(PumpUntil([&] { return complete; })) << "the next folder's files waited for the stuck reads";
+        EXPECT_EQ(strip.GetTileState((next.path() + "/img0001.png").toStdString()), CThumbnailMain::kReady);
+        EXPECT_FALSE(stalled.Returned());
+        EXPECT_EQ(GivenUpWorkStillRunning(), givenUpBefore + workers);
+        EXPECT_EQ(entered->load(), workers) << "a file of the folder left was still begun";
+
+        stalled.Release();
+        EXPECT_EQ(GivenUpWorkStillRunning(), givenUpBefore);
+        for (int turn = 0; turn < 20; ++turn)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(strip.count(), 2) << "a late thumbnail of the folder left came back";
+    }
 }
