@@ -324,6 +324,40 @@ TEST(AutoArc, CollinearClicksFail)
     EXPECT_EQ(scene.Count(), 0u);
 }
 
+// Three clicks nearly on one line, the third beyond an end, draw the long way round a circle of 25,000 pixels,
+// nearly all of it off the picture: the arc is refused without laying its thirty thousand profiles (a few pixels
+// less off the line and the scan would lay a hundred million, for minutes). An arc drawn nearly all the way round a
+// rim on the picture still snaps.
+TEST(AutoArc, AnArcMostlyOffThePictureIsRefusedUnscanned)
+{
+    struct ArcProbe : CQvGObjectAutoArc
+    {
+        int ProfilesLaid() const { return m_lastProfiles; }
+    };
+    constexpr int kW = 1280, kH = 1024;
+    AutoEdgeScene straight(EdgeImage(QV_GRAY8, kW, kH, 220, 30, HalfPlane(0, 500.3, 0)));
+    auto* probe = new ArcProbe;
+    probe->SetContainer(&straight.container);
+    for (const CPoint p : {CPoint(100, 500), CPoint(600, 501), CPoint(1101, 512)})
+        probe->AddPoint(p);
+    probe->Finish();
+    EXPECT_EQ(probe->GetState(), GS_FAILED);
+    // Along twice the picture's perimeter, every 5 pixels.
+    EXPECT_LE(probe->ProfilesLaid(), 4 * (kW + kH) / 5 + 1);
+    probe->RemoveAll();
+
+    const _RPOINT c{100.3, 90.6};
+    AutoEdgeScene rim(EdgeImage(QV_GRAY8, 200, 180, 220, 30, Disc(c.x, c.y, 50)));
+    const auto at = [&](double degrees) {
+        return CPoint(static_cast<int>(std::lround(c.x + 52 * std::cos(degrees * M_PI / 180))),
+                      static_cast<int>(std::lround(c.y - 52 * std::sin(degrees * M_PI / 180))));
+    };
+    CQvGObject* arc = rim.Draw(SHAPE_AUTO_ARC, {at(89), at(91), at(270)});
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(Value(arc, CAL_ANGLE), 357.0, 3.0);
+    EXPECT_NEAR(Value(arc, CAL_MAX_RADIUS), 0.5 * 50, 0.5 * 0.5);
+}
+
 // A wedge of two edges meeting at 30 degrees: four clicks draw and snap both lines; the value is the wedge's
 // angle and the label sits at the centre of the four points' box.
 TEST(AutoAngle, MeasuresAWedge)
