@@ -278,6 +278,36 @@ TEST(AutoCircle, FitsTheCircleClosestToItsPointsOfAnySize)
     EXPECT_NEAR(radius, 1e6, 1.0);
 }
 
+// Edge points under noise on a short stretch of a circle: the circle closest to them has the right radius on the
+// average, where the algebraic circle comes out small (by 2 % on 30 degrees of a radius of 300 under noise of half
+// a pixel, by 5 % on 40 degrees of 100).
+TEST(AutoCircle, NoisyShortStretchesGiveTheirRadiusOnTheAverage)
+{
+    const struct
+    {
+        double radius, degrees, noise;
+    } cases[] = {{300, 30, 0.5}, {100, 40, 0.5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("radius " + std::to_string(k.radius) + " over " + std::to_string(k.degrees) + " degrees");
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0.0, k.noise);
+        constexpr int kTrials = 300;
+        double error = 0.0;
+        for (int t = 0; t < kTrials; ++t) {
+            std::vector<_RPOINT> points;
+            // One point every 5 pixels of the stretch, as the profiles find them.
+            for (double a = 0.0; a <= k.degrees * M_PI / 180.0 + 1e-12; a += 5.0 / k.radius)
+                points.push_back({400.3 + k.radius * std::cos(a) + noise(random),
+                                  300.6 + k.radius * std::sin(a) + noise(random)});
+            _RPOINT centre{};
+            double radius = 0.0;
+            ASSERT_TRUE(FitEdgeCircle(points, centre, radius));
+            error += radius - k.radius;
+        }
+        EXPECT_NEAR(error / kTrials, 0.0, 0.01 * k.radius);
+    }
+}
+
 // The stretch of a circle its points cover reaches half a profile step beyond the first and the last of them.
 TEST(AutoCircle, CoverageCountsEachPointsProfileStep)
 {
