@@ -2,6 +2,7 @@
 
 #include "gobjects/geometry/EdgeCircleFit.h"
 #include "gobjects/geometry/EdgeProfile.h"
+#include "gobjects/geometry/GeoConversions.h"
 #include "gobjects/geometry/GeoFunctions.h"
 #include "gobjects/shapes/CQvGObjectAutoArc.h"
 #include "gobjects/shapes/CQvGObjectAutoCircle.h"
@@ -410,6 +411,35 @@ TEST(AutoAngle, MeasuresAWedge)
         // Line 1 from the first two clicks, line 2 from the last two.
         EXPECT_NEAR(angle->GetPoint()[0].y, 100.0, 1.0);
         EXPECT_GT(angle->GetPoint()[3].y, angle->GetPoint()[2].y);
+    }
+}
+
+// Every point of a finished tool shows the sizing arrow, the arc's third point and the angle's second line as
+// well as the first two points; away from them the tools show no cursor of their own.
+TEST(AutoEdgeTools, EveryPointShowsTheSizingArrow)
+{
+    auto wedge = [](double x, double y) {
+        return y < 100.4 && (x - 30.2) * std::sin(M_PI / 6) - (100.4 - y) * std::cos(M_PI / 6) > 0;
+    };
+    AutoEdgeScene wedgeScene(EdgeImage(QV_GRAY8, 200, 150, 30, 210, wedge));
+    CQvGObject* angle = wedgeScene.Draw(SHAPE_AUTO_ANGLE, {{70, 97}, {180, 104}, {170, 23}, {80, 72}});
+    const _RPOINT c{100.2, 74.6};
+    auto at = [&](double degrees) {
+        return CPoint(static_cast<int>(std::lround(c.x + 53 * std::cos(degrees * M_PI / 180))),
+                      static_cast<int>(std::lround(c.y - 53 * std::sin(degrees * M_PI / 180))));
+    };
+    AutoEdgeScene discScene(EdgeImage(QV_GRAY8, 200, 150, 220, 30, Disc(c.x, c.y, 50)));
+    CQvGObject* arc = discScene.Draw(SHAPE_AUTO_ARC, {at(10), at(250), at(220)});
+    CQvGObject* circle = discScene.Draw(SHAPE_AUTO_CIRCLE, {at(200), at(20)});
+    for (CQvGObject* tool : {angle, arc, circle}) {
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->GetState(), GS_FINISHED);
+        SCOPED_TRACE(tool->GetObjShape());
+        for (int i = 0; i < tool->GetPointCount(); ++i) {
+            const CPoint p = Rounded(tool->GetPoint()[i]);
+            EXPECT_EQ(tool->GetCursorShape(CRect(p.x - 4, p.y - 4, p.x + 4, p.y + 4)), 32646u) << "point " << i;
+        }
+        EXPECT_EQ(tool->GetCursorShape(CRect(0, 0, 3, 3)), CQvGObject::kNoCursor);
     }
 }
 
