@@ -909,11 +909,12 @@ bool CEdgeProfile::FindStepCentres()
                               _RPOINT{static_cast<double>(to), static_cast<double>(l[static_cast<size_t>(to)])}, x);
         return x;
     };
-    // Steps are looked for on the laid profile only; the samples past its ends may hold other edges.
+    // Steps are looked for on the laid profile only; the samples past its ends may hold other edges. A laid
+    // profile too short to hold a step holds none, though the samples past its ends may show one beside it.
     const float first = static_cast<float>(m_lead);
     const float last = static_cast<float>(m_lead + m_span - 1);
     const auto keep = [&](std::vector<float>& steps, float p) {
-        if (m_span == m_samples || (p >= first && p <= last))
+        if (m_span >= kLeastStepSamples && (m_span == m_samples || (p >= first && p <= last)))
             steps.push_back(p);
     };
     for (int i = Start(kLaplacian); i < End(kLaplacian); ++i) {

@@ -22,6 +22,8 @@ namespace {
 constexpr double kArcBandHalf = 10.0;
 // The hit band follows the arc in chords of this many degrees.
 constexpr double kHitChordDegrees = 5.0;
+// The longest arc scanned, in perimeters of the picture.
+constexpr double kMostPerimeters = 2.0;
 
 // The circle through three points; false when two coincide or they are collinear.
 bool CircleThrough(const _RPOINT& a, const _RPOINT& b, const _RPOINT& c, _RPOINT& centre, double& radius)
@@ -126,11 +128,16 @@ void CQvGObjectAutoArc::Finish()
     double start = 0.0;
     double extent = 0.0;
     ArcHolding(drawnCentre, m_points[0], m_points[1], m_points[2], start, extent);
+    const double inner = drawnRadius > kArcBandHalf ? drawnRadius - kArcBandHalf : 1.0;
+    const double outer = drawnRadius + kArcBandHalf;
+    // Three clicks nearly on one line, the third beyond an end, draw the long way round a circle far larger than
+    // the picture: millions of profiles, nearly all off it, would hold the user up for minutes. No circle runs
+    // longer on a picture than the picture's perimeter, so an arc over twice that lies mostly off the picture.
+    if (extent * std::numbers::pi / 180.0 * drawnRadius > kMostPerimeters * 2.0 * (work.GetWidth() + work.GetHeight()))
+        return;
     // Clockwise radians from the counter-clockwise screen degrees; the scan runs backwards over the arc, that is
     // counter-clockwise on screen from `start`.
     std::vector<_RPOINT> edges;
-    const double inner = drawnRadius > kArcBandHalf ? drawnRadius - kArcBandHalf : 1.0;
-    const double outer = drawnRadius + kArcBandHalf;
     FindAutoEdge(work, edges, drawnCentre, inner, outer, 360.0 - start, -extent, 1);
     const double stepDegrees = kProfileSpacing / ((inner + outer) / 2.0) * 180.0 / std::numbers::pi;
     _RPOINT centre{};

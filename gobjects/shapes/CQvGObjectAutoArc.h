@@ -5,12 +5,13 @@
 // which lie past the first and the last edge point that agrees with it (in the order of the scan) as far as
 // profiles laid between them and their neighbours still see the edge on the circle; point 2 is the circle point
 // in the direction of the drawn third point, or, when that lies beyond the stretch, of the drawn arc's point
-// half-way along it; the arc meant is always the one of the two between the ends that holds point 2. Fails (state 32) without a circle
-// through the drawn points or the edge points, when the edge points do not agree with the circle
-// (EdgePointsAgree: the agreeing points make an edge by themselves, whether the edge is seen whole or in part,
-// and are half of the profiles on the picture or of those with contrast), when its agreeing points cover
-// too little of the drawn arc, or when they leave its radius loosely held (a short or gently curved stretch).
-// Image pixels; UI thread only.
+// half-way along it; the arc meant is always the one of the two between the ends that holds point 2. Fails
+// (state 32) without a circle through the drawn points or the edge points, when the drawn arc is longer than two
+// of the picture's perimeters (it lies mostly off the picture; no scan is laid), when the edge points do not
+// agree with the circle (EdgePointsAgree: the agreeing points make an edge by themselves, whether the edge is
+// seen whole or in part, and are half of the profiles on the picture or of those with contrast), when its
+// agreeing points cover too little of the drawn arc, or when they leave its radius loosely held (a short or
+// gently curved stretch). Image pixels; UI thread only.
 #pragma once
 
 #include "gobjects/shapes/CQvGObjectAutoLine.h"

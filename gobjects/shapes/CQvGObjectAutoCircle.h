@@ -44,7 +44,8 @@ public:
     // How far inside the drawn circle the profiles reach.
     static constexpr double kScanDepth = 30.0;
     // The profiles start on the drawn circle, with no margin outside it: a circle drawn close to a blurred rim
-    // leaves a part of the rim's height before their start, and these samples before it count towards their
-    // contrast (three cover a rim blurred by 3 pixels and drawn 2 off it).
+    // leaves a part of the rim's height before their start, so this many samples past each end of a profile count
+    // towards its contrast (three before its start cover a rim blurred by 3 pixels and drawn 2 off it; those past
+    // its inner end, 30 pixels inside the rim or across the centre of a small circle, seldom add to it).
     static constexpr int kRimContrastSamples = 3;
 };

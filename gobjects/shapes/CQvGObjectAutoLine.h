@@ -31,6 +31,9 @@ public:
     int CanFinish() override { return m_pointCount >= 1; }
     // The plain line's band: the tool shows no line ends of its own.
     int GetHitTestRgn(CRgn& rgn) override;
+    // The four-way arrow (32646) over any of the tool's points: the arc's third and the angle's second line are
+    // moved by their handles as the first two points are.
+    UINT GetCursorShape(CRect rect) override { return SizingCursorOverPoints(rect, m_pointCount); }
     CRect GetHitBounds() override { return CRect(); }
 
     // Half the width of the scanned band and the spacing of its profiles, in image pixels.

@@ -163,7 +163,12 @@ CRect CQvGObjectLine::GetMBR()
 
 UINT CQvGObjectLine::GetCursorShape(CRect rect)
 {
-    for (int i = 0; i < std::min(m_pointCount, 2); ++i) {
+    return SizingCursorOverPoints(rect, 2);
+}
+
+UINT CQvGObjectLine::SizingCursorOverPoints(CRect rect, int count) const
+{
+    for (int i = 0; i < std::min({count, m_pointCount, GetPointSlots()}); ++i) {
         if (rect.PtInRect(Rounded(m_points[i])))
             return IDC_SIZEALL;
     }

@@ -51,4 +51,6 @@ protected:
         CAL_LENGTH | CAL_X_ANGLE | CAL_Y_ANGLE | CAL_POSITION_START | CAL_POSITION_CENTER | CAL_POSITION_END;
     // Half the length of an end bar, in pixels.
     static constexpr int kEndBarHalf = 36;
+    // The four-way arrow (32646) over any of the first `count` points, else kNoCursor.
+    UINT SizingCursorOverPoints(CRect rect, int count) const;
 };

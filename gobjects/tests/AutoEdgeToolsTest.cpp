@@ -2,6 +2,7 @@
 
 #include "gobjects/geometry/EdgeCircleFit.h"
 #include "gobjects/geometry/EdgeProfile.h"
+#include "gobjects/geometry/GeoConversions.h"
 #include "gobjects/geometry/GeoFunctions.h"
 #include "gobjects/shapes/CQvGObjectAutoArc.h"
 #include "gobjects/shapes/CQvGObjectAutoCircle.h"
@@ -278,6 +279,36 @@ TEST(AutoCircle, FitsTheCircleClosestToItsPointsOfAnySize)
     EXPECT_NEAR(radius, 1e6, 1.0);
 }
 
+// Edge points under noise on a short stretch of a circle: the circle closest to them has the right radius on the
+// average, where the algebraic circle comes out small (by 2 % on 30 degrees of a radius of 300 under noise of half
+// a pixel, by 5 % on 40 degrees of 100).
+TEST(AutoCircle, NoisyShortStretchesGiveTheirRadiusOnTheAverage)
+{
+    const struct
+    {
+        double radius, degrees, noise;
+    } cases[] = {{300, 30, 0.5}, {100, 40, 0.5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("radius " + std::to_string(k.radius) + " over " + std::to_string(k.degrees) + " degrees");
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0.0, k.noise);
+        constexpr int kTrials = 300;
+        double error = 0.0;
+        for (int t = 0; t < kTrials; ++t) {
+            std::vector<_RPOINT> points;
+            // One point every 5 pixels of the stretch, as the profiles find them.
+            for (double a = 0.0; a <= k.degrees * M_PI / 180.0 + 1e-12; a += 5.0 / k.radius)
+                points.push_back({400.3 + k.radius * std::cos(a) + noise(random),
+                                  300.6 + k.radius * std::sin(a) + noise(random)});
+            _RPOINT centre{};
+            double radius = 0.0;
+            ASSERT_TRUE(FitEdgeCircle(points, centre, radius));
+            error += radius - k.radius;
+        }
+        EXPECT_NEAR(error / kTrials, 0.0, 0.01 * k.radius);
+    }
+}
+
 // The stretch of a circle its points cover reaches half a profile step beyond the first and the last of them.
 TEST(AutoCircle, CoverageCountsEachPointsProfileStep)
 {
@@ -324,6 +355,40 @@ TEST(AutoArc, CollinearClicksFail)
     EXPECT_EQ(scene.Count(), 0u);
 }
 
+// Three clicks nearly on one line, the third beyond an end, draw the long way round a circle of 25,000 pixels,
+// nearly all of it off the picture: the arc is refused without laying its thirty thousand profiles (a few pixels
+// less off the line and the scan would lay a hundred million, for minutes). An arc drawn nearly all the way round a
+// rim on the picture still snaps.
+TEST(AutoArc, AnArcMostlyOffThePictureIsRefusedUnscanned)
+{
+    struct ArcProbe : CQvGObjectAutoArc
+    {
+        int ProfilesLaid() const { return m_lastProfiles; }
+    };
+    constexpr int kW = 1280, kH = 1024;
+    AutoEdgeScene straight(EdgeImage(QV_GRAY8, kW, kH, 220, 30, HalfPlane(0, 500.3, 0)));
+    auto* probe = new ArcProbe;
+    probe->SetContainer(&straight.container);
+    for (const CPoint p : {CPoint(100, 500), CPoint(600, 501), CPoint(1101, 512)})
+        probe->AddPoint(p);
+    probe->Finish();
+    EXPECT_EQ(probe->GetState(), GS_FAILED);
+    // Along twice the picture's perimeter, every 5 pixels.
+    EXPECT_LE(probe->ProfilesLaid(), 4 * (kW + kH) / 5 + 1);
+    probe->RemoveAll();
+
+    const _RPOINT c{100.3, 90.6};
+    AutoEdgeScene rim(EdgeImage(QV_GRAY8, 200, 180, 220, 30, Disc(c.x, c.y, 50)));
+    const auto at = [&](double degrees) {
+        return CPoint(static_cast<int>(std::lround(c.x + 52 * std::cos(degrees * M_PI / 180))),
+                      static_cast<int>(std::lround(c.y - 52 * std::sin(degrees * M_PI / 180))));
+    };
+    CQvGObject* arc = rim.Draw(SHAPE_AUTO_ARC, {at(89), at(91), at(270)});
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(Value(arc, CAL_ANGLE), 357.0, 3.0);
+    EXPECT_NEAR(Value(arc, CAL_MAX_RADIUS), 0.5 * 50, 0.5 * 0.5);
+}
+
 // A wedge of two edges meeting at 30 degrees: four clicks draw and snap both lines; the value is the wedge's
 // angle and the label sits at the centre of the four points' box.
 TEST(AutoAngle, MeasuresAWedge)
@@ -346,6 +411,35 @@ TEST(AutoAngle, MeasuresAWedge)
         // Line 1 from the first two clicks, line 2 from the last two.
         EXPECT_NEAR(angle->GetPoint()[0].y, 100.0, 1.0);
         EXPECT_GT(angle->GetPoint()[3].y, angle->GetPoint()[2].y);
+    }
+}
+
+// Every point of a finished tool shows the sizing arrow, the arc's third point and the angle's second line as
+// well as the first two points; away from them the tools show no cursor of their own.
+TEST(AutoEdgeTools, EveryPointShowsTheSizingArrow)
+{
+    auto wedge = [](double x, double y) {
+        return y < 100.4 && (x - 30.2) * std::sin(M_PI / 6) - (100.4 - y) * std::cos(M_PI / 6) > 0;
+    };
+    AutoEdgeScene wedgeScene(EdgeImage(QV_GRAY8, 200, 150, 30, 210, wedge));
+    CQvGObject* angle = wedgeScene.Draw(SHAPE_AUTO_ANGLE, {{70, 97}, {180, 104}, {170, 23}, {80, 72}});
+    const _RPOINT c{100.2, 74.6};
+    auto at = [&](double degrees) {
+        return CPoint(static_cast<int>(std::lround(c.x + 53 * std::cos(degrees * M_PI / 180))),
+                      static_cast<int>(std::lround(c.y - 53 * std::sin(degrees * M_PI / 180))));
+    };
+    AutoEdgeScene discScene(EdgeImage(QV_GRAY8, 200, 150, 220, 30, Disc(c.x, c.y, 50)));
+    CQvGObject* arc = discScene.Draw(SHAPE_AUTO_ARC, {at(10), at(250), at(220)});
+    CQvGObject* circle = discScene.Draw(SHAPE_AUTO_CIRCLE, {at(200), at(20)});
+    for (CQvGObject* tool : {angle, arc, circle}) {
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(tool->GetState(), GS_FINISHED);
+        SCOPED_TRACE(tool->GetObjShape());
+        for (int i = 0; i < tool->GetPointCount(); ++i) {
+            const CPoint p = Rounded(tool->GetPoint()[i]);
+            EXPECT_EQ(tool->GetCursorShape(CRect(p.x - 4, p.y - 4, p.x + 4, p.y + 4)), 32646u) << "point " << i;
+        }
+        EXPECT_EQ(tool->GetCursorShape(CRect(0, 0, 3, 3)), CQvGObject::kNoCursor);
     }
 }
 

@@ -327,7 +327,8 @@ TEST(EdgeProfile, RejectsWeakShortAndOutsideProfiles)
 
 // Profiles of fewer than four samples go through every step of the analysis: the contrast test refuses the flat
 // ones (and those of no sample or one), the others are accepted and leave the pass count their noise asks for
-// (a two-sample step is all noise to the estimate), but none holds a step, whatever the profile before held.
+// (a two-sample step is all noise to the estimate), but none holds a step, whatever the profile before held, and
+// also where the samples past their ends show the step beside them.
 TEST(EdgeProfile, ShortProfilesAreAnalysedButHoldNoStep)
 {
     const CQvImage image = VerticalStep();
@@ -345,20 +346,23 @@ TEST(EdgeProfile, ShortProfilesAreAnalysedButHoldNoStep)
         {{48, 30}, {51, 30}, 3, 1, 1},        // 0, 0, 200
         {{50.5, 30}, {48.5, 30}, 2, 1, 400},  // falling
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.start.x);
-        SCOPED_TRACE(c.end.x);
-        CEdgeProfile profile;
-        _RPOINT edge{};
-        ASSERT_EQ(profile.PrCreate(&image, {40, 30}, {60, 30}), 1);
-        ASSERT_EQ(profile.FindSinglePoint(edge), 1);
-        profile.SetPasses(CEdgeProfile::kProfile, 5);
-        EXPECT_EQ(profile.PrCreate(&image, c.start, c.end), c.accepted);
-        EXPECT_EQ(profile.GetSampleCount(), c.samples);
-        EXPECT_EQ(profile.GetPasses(CEdgeProfile::kProfile), c.passes);
-        EXPECT_EQ(profile.FindSinglePoint(edge), 0);
-        EXPECT_TRUE(profile.GetStepCentres().empty());
-    }
+    for (const bool pastEnds : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(pastEnds ? "sampled past the ends" : "sampled between the ends");
+            SCOPED_TRACE(c.start.x);
+            SCOPED_TRACE(c.end.x);
+            CEdgeProfile profile;
+            profile.SetSampledPastEnds(pastEnds);
+            _RPOINT edge{};
+            ASSERT_EQ(profile.PrCreate(&image, {40, 30}, {60, 30}), 1);
+            ASSERT_EQ(profile.FindSinglePoint(edge), 1);
+            profile.SetPasses(CEdgeProfile::kProfile, 5);
+            EXPECT_EQ(profile.PrCreate(&image, c.start, c.end), c.accepted);
+            EXPECT_EQ(profile.GetSampleCount() - 2 * profile.GetLead(), c.samples);
+            EXPECT_EQ(profile.GetPasses(CEdgeProfile::kProfile), c.passes);
+            EXPECT_EQ(profile.FindSinglePoint(edge), 0);
+            EXPECT_TRUE(profile.GetStepCentres().empty());
+        }
 }
 
 // Clipping moves the start first, in place, and then the end; where the segment cannot be clipped, the start
