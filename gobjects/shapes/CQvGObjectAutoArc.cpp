@@ -150,24 +150,28 @@ void CQvGObjectAutoArc::Finish()
         m_points[2] = edges[1];
     } else {
         // The arc measured is the stretch of the drawn arc where the edge was seen: from the first agreeing edge
-        // point to the last in the scan's order, never beyond them and never the rest of the circle. Its middle
-        // is the drawn third point when that lies on the stretch; otherwise the drawn arc's point half-way between
-        // the stretch's ends.
-        int firstProfile = -1;
-        int lastProfile = -1;
-        _RPOINT firstPoint{};
-        _RPOINT lastPoint{};
-        for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i) {
-            if (std::abs(std::hypot(edges[i].x - centre.x, edges[i].y - centre.y) - radius) > kAgreement)
-                continue;
-            if (firstProfile < 0) {
-                firstProfile = m_lastEdges[i].profile;
-                firstPoint = edges[i];
+        // point to the last in the scan's order (SeenStretch), never beyond them and never the rest of the circle.
+        // Its middle is the drawn third point when that lies on the stretch; otherwise the drawn arc's point
+        // half-way between the stretch's ends.
+        const auto signedDistance = [&](const _RPOINT& p) {
+            return std::hypot(p.x - centre.x, p.y - centre.y) - radius;
+        };
+        std::vector<_RPOINT> agreeing;
+        std::vector<int> profiles;
+        for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
+            if (std::abs(signedDistance(edges[i])) <= kAgreement) {
+                agreeing.push_back(edges[i]);
+                profiles.push_back(m_lastEdges[i].profile);
             }
-            lastProfile = m_lastEdges[i].profile;
-            lastPoint = edges[i];
-        }
-        if (firstProfile < 0 || firstProfile == lastProfile)
+        if (agreeing.empty())
+            return;
+        const auto misses = MissesBefore(work, profiles, signedDistance);
+        const auto [first, last] = SeenStretch(misses);
+        const int firstProfile = profiles[first];
+        const int lastProfile = profiles[last];
+        _RPOINT firstPoint = agreeing[first];
+        _RPOINT lastPoint = agreeing[last];
+        if (firstProfile == lastProfile)
             return;
         // The scan's profiles lie 5 pixels apart, so the edge may go on for most of a step past each end profile:
         // the ends are sought between the end profile and its outer neighbour (or the drawn end).

@@ -2,9 +2,10 @@
 // edge. On finishing, radial profiles every 5 pixels along the drawn arc run 20 pixels across it from outside
 // inwards; a circle is fitted to the first edges (least squares, refined geometrically). The arc measured is the
 // stretch of the drawn arc where the edge was seen: points 0 and 1 are the fitted circle's points at its ends,
-// which lie past the first and the last edge point that agrees with it (in the order of the scan) as far as
-// profiles laid between them and their neighbours still see the edge on the circle; point 2 is the circle point
-// in the direction of the drawn third point, or, when that lies beyond the stretch, of the drawn arc's point
+// which lie past the first and the last edge point that agrees with it (in the order of the scan; a few stray
+// ones beyond profiles that missed the edge left out, SeenStretch) as far as profiles laid between them and their
+// neighbours still see the edge on the circle; point 2 is the circle point in the direction of the drawn third
+// point, or, when that lies beyond the stretch, of the drawn arc's point
 // half-way along it; the arc meant is always the one of the two between the ends that holds point 2. Fails
 // (state 32) without a circle through the drawn points or the edge points, when the drawn arc is longer than two
 // of the picture's perimeters (it lies mostly off the picture; no scan is laid), when the edge points do not

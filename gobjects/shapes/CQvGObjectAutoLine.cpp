@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,7 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
         m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings, &rising, &lone);
     m_lastEdges.clear();
     m_lastProfiles = static_cast<int>(segments.size());
+    m_lastSegments = segments;
     for (size_t i = 0; i < segments.size(); ++i)
         if (found[i]) {
             edges.push_back(points[i]);
@@ -170,9 +172,98 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     if (!EdgePointsAgree(agreement, m_lastScan) &&
         !(ShortEdgeAgrees(agreement, m_lastScan) && AlongTheDrawing(q0, q1, a, b)))
         return false;
+    // The line spans its inliers where the edge was seen: the fit put its ends at the extreme ones.
+    const auto signedDistance = [&](const _RPOINT& p) {
+        return ((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
+    };
+    std::vector<_RPOINT> inliers;
+    std::vector<int> profiles;
+    for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
+        if (std::abs(signedDistance(edges[i])) <= kMdInlierDistance) {
+            inliers.push_back(edges[i]);
+            profiles.push_back(m_lastEdges[i].profile);
+        }
+    if (!inliers.empty()) {
+        const auto misses = MissesBefore(work, profiles, signedDistance);
+        const auto [first, last] = SeenStretch(misses);
+        const double ux = (b.x - a.x) / length;
+        const double uy = (b.y - a.y) / length;
+        const auto along = [&](const _RPOINT& p) {
+            const double t = (p.x - a.x) * ux + (p.y - a.y) * uy;
+            return _RPOINT{a.x + t * ux, a.y + t * uy};
+        };
+        if (first < last) {
+            q0 = along(inliers[first]);
+            q1 = along(inliers[last]);
+            return true;
+        }
+    }
     q0 = a;
     q1 = b;
     return true;
+}
+
+std::vector<int> CQvGObjectAutoLine::MissesBefore(const CGreyPixels& work, const std::vector<int>& agreeing,
+                                                  const std::function<double(const _RPOINT&)>& signedDistance) const
+{
+    const auto crossesOnPicture = [&](const CEdgeProfile::Segment& s) {
+        const double d0 = signedDistance(s.start);
+        const double d1 = signedDistance(s.end);
+        if (!(d0 * d1 <= 0.0) || d0 == d1)
+            return false;
+        const double t = d0 / (d0 - d1);
+        const double length = std::hypot(s.end.x - s.start.x, s.end.y - s.start.y);
+        if (t * length < kMissMargin || (1.0 - t) * length < kMissMargin)
+            return false;
+        const double x = s.start.x + t * (s.end.x - s.start.x);
+        const double y = s.start.y + t * (s.end.y - s.start.y);
+        return x >= 0.0 && y >= 0.0 && x < work.GetWidth() && y < work.GetHeight();
+    };
+    std::vector<int> misses;
+    misses.reserve(agreeing.size());
+    for (size_t i = 0; i < agreeing.size(); ++i) {
+        int missed = 0;
+        for (int k = i > 0 ? agreeing[i - 1] + 1 : agreeing[i]; k < agreeing[i]; ++k)
+            if (k >= 0 && static_cast<size_t>(k) < m_lastSegments.size() &&
+                crossesOnPicture(m_lastSegments[static_cast<size_t>(k)]))
+                ++missed;
+        misses.push_back(missed);
+    }
+    return misses;
+}
+
+std::pair<size_t, size_t> CQvGObjectAutoLine::SeenStretch(const std::vector<int>& missesBefore)
+{
+    size_t first = 0;
+    size_t last = missesBefore.size() - 1;
+    // How often a profile misses the edge where it is seen: from the short gaps, which strays do not make.
+    int shortMisses = 0;
+    for (size_t i = 1; i < missesBefore.size(); ++i)
+        shortMisses += missesBefore[i] <= kStrayGap ? missesBefore[i] : 0;
+    const double missRate = static_cast<double>(shortMisses) / static_cast<double>(shortMisses + missesBefore.size());
+    // A gap the edge's own misses make now and then keeps its sides together.
+    const auto together = [&](size_t i) {
+        const int gap = missesBefore[i + 1];
+        return gap <= kStrayGap || std::pow(missRate, gap) >= kStrayChance;
+    };
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        size_t headEnd = first;
+        while (headEnd < last && together(headEnd))
+            ++headEnd;
+        if (headEnd < last && headEnd - first + 1 < static_cast<size_t>(kMinAgreeing)) {
+            first = headEnd + 1;
+            trimmed = true;
+        }
+        size_t tailStart = last;
+        while (tailStart > first && together(tailStart - 1))
+            --tailStart;
+        if (tailStart > first && last - tailStart + 1 < static_cast<size_t>(kMinAgreeing)) {
+            last = tailStart - 1;
+            trimmed = true;
+        }
+    }
+    return {first, last};
 }
 
 CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::WeighCircle(const std::vector<_RPOINT>& edges, const _RPOINT& centre,

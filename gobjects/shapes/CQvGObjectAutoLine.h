@@ -1,7 +1,8 @@
 // The automatic line (shape 24): a line drawn roughly along a straight edge snaps to it. On finishing, profiles
 // every 5 pixels along the line, each 20 pixels across it from its right-hand side (as seen on screen) to its
-// left, find the first edge; a robust line through the edge points replaces the drawn points, and the object
-// reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
+// left, find the first edge; a robust line through the edge points replaces the drawn points, spanning its
+// inliers where the edge was seen (a few stray ones beyond profiles that missed the edge left out, SeenStretch),
+// and the object reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
 // than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles on flat picture or
 // beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band snaps when its
 // points make an edge by themselves. Editing afterwards never detects again. Base of the other automatic tools,
@@ -13,6 +14,8 @@
 #include "gobjects/shapes/CQvGObjectLine.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class CQvImage;
@@ -161,6 +164,26 @@ protected:
     bool MakeWorkImage(CGreyPixels& work) const;
     // The band's corners around q0 -> q1: a0, a1 across q0 and b0, b1 across q1; a1 and b0 on the right-hand side.
     static void BandCorners(const _RPOINT& q0, const _RPOINT& q1, double half, _RPOINT corners[4]);
+    // The stretch of the scan an edge was seen over, from its agreeing points in scan order, given for each how
+    // many profiles between it and the one before missed the edge (MissesBefore; not empty): the indices of its
+    // first and last point. A few agreeing points at either end (fewer than kMinAgreeing) that more than
+    // kStrayGap misses part from the rest (on a noisy edge, more than its own misses make but once in
+    // 1 / kStrayChance) are left out, again and again while other points remain: next to an edge seen over a part
+    // of the band, textured picture has steps of its own, and now and then one falls on the fit by chance, beyond
+    // profiles that crossed the fit and saw nothing on it.
+    static std::pair<size_t, size_t> SeenStretch(const std::vector<int>& missesBefore);
+    static constexpr int kStrayGap = 2;
+    // On a noisy edge, whose profiles miss it here and there, a longer gap parts only when so many misses in a row
+    // would be rarer than this, at the rate the edge's short gaps show.
+    static constexpr double kStrayChance = 0.0002;
+    static constexpr double kMissMargin = 4.0;
+    // For each of the last scan's profiles in `agreeing` (ascending), how many profiles between it and the one
+    // before crossed the fit on the picture, at least kMissMargin pixels from their ends (`signedDistance` from
+    // the fit changes sign there), without being in `agreeing`. A profile the fit does not cross so (where the
+    // drawing strayed off the edge for a while, a blurred step by a profile's end is not found) could not have
+    // seen it, and misses nothing.
+    std::vector<int> MissesBefore(const CGreyPixels& work, const std::vector<int>& agreeing,
+                                  const std::function<double(const _RPOINT&)>& signedDistance) const;
     // Whether the line a -> b runs within kShortEdgeTilt degrees of the drawn q0 -> q1 (either way).
     static bool AlongTheDrawing(const _RPOINT& q0, const _RPOINT& q1, const _RPOINT& a, const _RPOINT& b);
     // Snaps q0 -> q1 to the edge in the band around it; false (points unchanged) without an edge.
@@ -185,4 +208,5 @@ protected:
     };
     std::vector<EdgeSource> m_lastEdges;
     int m_lastProfiles = 0;
+    std::vector<CEdgeProfile::Segment> m_lastSegments;
 };

@@ -428,6 +428,79 @@ TEST(AutoEdgeAcceptance, AnArcSeenNextToItsFirstClickIsNeverItsComplement)
     EXPECT_GT(made, 0);
 }
 
+// An edge seen over a part of the band, the rest of the band harsh texture (white noise of deviation 60 blurred by
+// 1 pixel) instead of flat picture: now and then a step of the texture falls on the fit by chance, off the seen
+// stretch. The arc and the line made still lie over the stretch where the edge shows (give or take a profile
+// step), never reaching out to such a stray point.
+TEST(AutoEdgeAcceptance, PartlySeenEdgesBesideTextureEndWhereTheEdgeShows)
+{
+    constexpr int kW = 240, kH = 200;
+    std::mt19937 random(83);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    // The edge's picture where `shown` holds, the texture elsewhere.
+    const auto beside = [&](const CQvImage& edge, const CQvImage& texture, const auto& shown) {
+        CQvImage picture = texture;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (shown(x + 0.5, y + 0.5))
+                    *picture.GetPixel(x, y) = *edge.GetPixel(x, y);
+        return picture;
+    };
+    int madeArcs = 0, madeLines = 0;
+    for (int run = 0; run < 24; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const CQvImage texture = BlurredNoise(kW, kH, 128.0, 60.0, 1.0, false, random);
+        {
+            const double r = 60 + 20 * u(random), cx = kW / 2.0 + 10 * (u(random) - 0.5),
+                         cy = kH / 2.0 + 10 * (u(random) - 0.5);
+            const double drawnFrom = 360 * u(random), seenFrom = drawnFrom + 30 + 40 * u(random), seenExtent = 150;
+            const auto inSector = [&](double x, double y) {
+                return Ccw(seenFrom, std::atan2(cy - y, x - cx) * 180 / M_PI) < seenExtent;
+            };
+            const CQvImage edge = BlurredEdgeImage(kW, kH, 60, 100, 1.0, 1.0, 200 + run, [&](double x, double y) {
+                return r - std::hypot(x - cx, y - cy);
+            });
+            AutoEdgeScene scene(beside(edge, texture, [&](double x, double y) {
+                return inSector(x, y) && std::abs(std::hypot(x - cx, y - cy) - r) < 15;
+            }));
+            const double drawnExtent = seenExtent + 60 + 60 * u(random);
+            CQvGObject* arc = DrawTool(scene, SHAPE_AUTO_ARC,
+                                       {OnCircle(cx, cy, r + 1, drawnFrom), OnCircle(cx, cy, r + 1, drawnFrom + drawnExtent),
+                                        OnCircle(cx, cy, r + 1, seenFrom + seenExtent / 2)});
+            if (arc) {
+                ++madeArcs;
+                const _RPOINT* p = arc->GetPoint();
+                const double slack = 5.0 / r * 180 / M_PI + 1.0;
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_LE(Ccw(seenFrom - slack, AngleOf({cx, cy}, p[i])), seenExtent + 2 * slack) << "arc end " << i;
+            }
+        }
+        {
+            const PartEdge edge{{120 + 5 * u(random), 100 + 5 * u(random)}, 30 * (u(random) - 0.5), 0, 0, 15};
+            PartEdge shown = edge;
+            shown.from = -80 + 40 * u(random);
+            shown.to = shown.from + 70;
+            const PartEdge whole{edge.through, edge.degrees, -1e9, 1e9, 1e9};
+            const CQvImage edgePicture = BlurredEdgeImage(kW, kH, 60, 100, 1.0, 1.0, 300 + run,
+                                                          [&](double x, double y) { return whole.Distance(x, y); });
+            AutoEdgeScene scene(
+                beside(edgePicture, texture, [&](double x, double y) { return !std::isnan(shown.Distance(x, y)); }));
+            const _RPOINT a = edge.At(-90, 1), b = edge.At(90, 1);
+            CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE, {Click(a.x, a.y), Click(b.x, b.y)});
+            if (line) {
+                ++madeLines;
+                for (int i = 0; i < 2; ++i) {
+                    const double along = edge.Along(line->GetPoint()[i].x, line->GetPoint()[i].y);
+                    EXPECT_GE(along, shown.from - 6.0) << "line end " << i;
+                    EXPECT_LE(along, shown.to + 6.0) << "line end " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(madeArcs, 12);
+    EXPECT_GT(madeLines, 12);
+}
+
 // A rim that stops short of the drawn arc's ends: the measured arc ends where the rim stops, though the scan's
 // profiles lie 5 pixels (here 5.7 degrees) apart, wherever the rim's ends fall between them, and never beyond.
 TEST(AutoArc, EndsWhereTheRimStopsBetweenTheProfiles)
