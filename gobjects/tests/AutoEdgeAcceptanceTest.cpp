@@ -203,6 +203,41 @@ TEST(AutoEdgeAcceptance, StepsBetweenChangingGreyLevelsAreNoEdge)
     }
 }
 
+// A straight edge of contrast 100 on a picture whose both sides carry smooth hills of texture (deviation 10 and
+// 15 after a blur of 2 and 3 pixels) stands out of them: the levels beside its points wander with the hills, and
+// it still snaps, close to where it is.
+TEST(AutoEdgeAcceptance, EdgesOverTexturedSidesSnap)
+{
+    constexpr int kW = 200, kH = 160;
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (double blur : {2.0, 3.0})
+        for (double sigma : {10.0, 15.0})
+            for (int run = 0; run < 8; ++run) {
+                SCOPED_TRACE("blur " + std::to_string(blur) + " sigma " + std::to_string(sigma) + " run " +
+                             std::to_string(run));
+                const CQvImage hills = BlurredNoise(kW, kH, 128.0, sigma, blur, true, random);
+                const double degrees = 180 * u(random), cx = 100 + 10 * (u(random) - 0.5),
+                             cy = 80 + 10 * (u(random) - 0.5);
+                const double t = degrees * M_PI / 180;
+                CQvImage picture = BlurredEdgeImage(kW, kH, 60, 100, 1.0, 2.0, 50 + run, [&](double x, double y) {
+                    return -(x - cx) * std::sin(t) - (y - cy) * std::cos(t);
+                });
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        BYTE* p = picture.GetPixel(x, y);
+                        *p = static_cast<BYTE>(std::clamp(*p + *hills.GetPixel(x, y) - 128, 0, 255));
+                    }
+                AutoEdgeScene scene(picture);
+                CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE,
+                                            {Click(cx - 60 * std::cos(t), cy + 60 * std::sin(t)),
+                                             Click(cx + 60 * std::cos(t), cy - 60 * std::sin(t))});
+                ASSERT_NE(line, nullptr);
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_LT(DistanceFromLine(line->GetPoint()[i], cx, cy, degrees), 2.0);
+            }
+}
+
 // Lines drawn too short for four profiles (11 to 15 pixels: three profiles) along a fully seen edge (contrast 30
 // and 100 times the noise, blurred by 1 pixel) snap to it, for the line and for both lines of the angle; the same
 // short drawings on blurred texture (as above) make no object.
