@@ -480,7 +480,7 @@ int CEdgeProfile::PrCreate(const CGreyPixels& grey, _RPOINT start, _RPOINT end)
 int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments,
                                    std::vector<_RPOINT>& points, std::vector<char>& found, int* analysed,
                                    std::vector<double>* strayings, std::vector<char>* rising,
-                                   std::vector<char>* lone)
+                                   std::vector<char>* lone, std::vector<StepLevels>* levels)
 {
     const int count = static_cast<int>(segments.size());
     points.assign(segments.size(), _RPOINT{0.0, 0.0});
@@ -491,6 +491,8 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
         rising->assign(segments.size(), 0);
     if (lone)
         lone->assign(segments.size(), 0);
+    if (levels)
+        levels->assign(segments.size(), StepLevels{});
     const int chunks = (count + kProfilesPerChunk - 1) / kProfilesPerChunk;
     const std::array<int, 4> passesBefore = m_passes;
     // Per chunk: whether it accepted a profile, and the passes its last accepted profile left; both are read by
@@ -565,6 +567,8 @@ int CEdgeProfile::FindSinglePoints(const CGreyPixels& grey, const std::vector<Se
                 (*rising)[static_cast<size_t>(i)] = analyser.m_firstStepRising ? 1 : 0;
             if (lone)
                 (*lone)[static_cast<size_t>(i)] = analyser.m_firstStepLone ? 1 : 0;
+            if (levels)
+                (*levels)[static_cast<size_t>(i)] = analyser.FirstStepLevels();
         }
         passesLeft[static_cast<size_t>(chunk)] = analyser.m_passes;
         done[static_cast<size_t>(chunk)].store(true, std::memory_order_release);
@@ -1018,6 +1022,36 @@ double CEdgeProfile::StepHeight(float position) const
     };
     const int c = At(position);
     return std::abs(meanOver(c + kHeightNear, c + kHeightFar) - meanOver(c - kHeightFar, c - kHeightNear));
+}
+
+CEdgeProfile::StepLevels CEdgeProfile::FirstStepLevels() const
+{
+    StepLevels levels;
+    if (m_samples < 2)
+        return levels;
+    const std::vector<int64_t>& p = m_data[Buffer(kProfile, kRaw)];
+    // The raw profile adds four lines' greys (the centre line twice).
+    constexpr double kLinesAdded = 4.0;
+    auto at = [&](double x) {
+        x = std::clamp(x, 0.0, static_cast<double>(m_samples - 1));
+        const int below = std::min(static_cast<int>(std::floor(x)), m_samples - 2);
+        const double share = x - below;
+        return (1.0 - share) * static_cast<double>(p[static_cast<size_t>(below)]) +
+               share * static_cast<double>(p[static_cast<size_t>(below) + 1]);
+    };
+    const double crossing = UnsquaredCrossing(m_firstStep);
+    auto side = [&](double direction) {
+        double sum = 0.0;
+        for (int k = kLevelNear; k <= kLevelFar; ++k)
+            sum += at(crossing + direction * k);
+        return sum / (kLevelFar - kLevelNear + 1) / kLinesAdded;
+    };
+    const double before = side(-1.0);
+    const double after = side(1.0);
+    levels.dark = std::min(before, after);
+    levels.bright = std::max(before, after);
+    levels.noise = EstimateNoise() / kLinesAdded;
+    return levels;
 }
 
 int CEdgeProfile::RemoveNoiseLevelSteps()

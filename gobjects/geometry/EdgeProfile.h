@@ -128,6 +128,18 @@ public:
     // number of its own, not one from the pass count: a chunk's first profile must be smoothed as the profiles in
     // turn would smooth it, and the count it is smoothed with comes from the profile before it sampled again.
     static constexpr int kPastEnds = 10;
+    // The samples either side of a step's crossing that measure the grey levels beside it (StepLevels): beyond
+    // the slope of a step blurred by up to about 3 pixels, and within the samples taken past the profile's ends.
+    static constexpr int kLevelNear = 4;
+    static constexpr int kLevelFar = kPastEnds;
+
+    // The grey levels beside a step, away from its slope, and the noise they are measured under.
+    struct StepLevels
+    {
+        double dark = 0.0;    // the mean grey of the darker side
+        double bright = 0.0;  // the mean grey of the brighter side
+        double noise = 0.0;   // the profile's own noise per sample, in grey levels
+    };
 
     CEdgeProfile();
 
@@ -166,10 +178,12 @@ public:
     // profile accepted before it.
     // `strayings`, when given, gets for each step found how far the profile's own noise may move it
     // (FirstStepStraying); `rising`, 1 for a rising step and 0 for a falling one; `lone`, 1 when the step is the
-    // only one its profile kept and its sides are flat (SidesAreFlat).
+    // only one its profile kept and its sides are flat (SidesAreFlat); `levels`, the grey levels beside the step
+    // (FirstStepLevels).
     int FindSinglePoints(const CGreyPixels& grey, const std::vector<Segment>& segments, std::vector<_RPOINT>& points,
                          std::vector<char>& found, int* analysed = nullptr, std::vector<double>* strayings = nullptr,
-                         std::vector<char>* rising = nullptr, std::vector<char>* lone = nullptr);
+                         std::vector<char>* rising = nullptr, std::vector<char>* lone = nullptr,
+                         std::vector<StepLevels>* levels = nullptr);
     // Clips the segment into the bounds (left <= x < right, top <= y < bottom on truncated coordinates), in
     // place: the start first, then the end. 1 when nothing needed clipping or after clipping the start alone; the
     // line-equation code (1, or 2 for a vertical line) after clipping the end; 0 when the segment cannot be
@@ -297,6 +311,11 @@ private:
     // The height of the step at a position on the raw profile: the mean of the samples kHeightNear to kHeightFar
     // after it less that of those before it, as a magnitude.
     double StepHeight(float position) const;
+    // The grey levels either side of the step FirstStep found: the means of the raw profile, read between the
+    // samples, from kLevelNear to kLevelFar samples before and after its crossing (where the crossing lies before
+    // the squaring), as far as the samples reach. StepHeight's windows lie on the slope of a blurred step, where
+    // the step's own position moves what they read; these lie beside it.
+    StepLevels FirstStepLevels() const;
     // What became of a profile PrCreate was given.
     enum class Sampled
     {

@@ -81,15 +81,16 @@ int CQvGObjectAutoLine::FindEdges(const CGreyPixels& work, const std::vector<CEd
     std::vector<double> strayings;
     std::vector<char> rising;
     std::vector<char> lone;
-    m_lastScan.onPicture =
-        m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings, &rising, &lone);
+    std::vector<CEdgeProfile::StepLevels> levels;
+    m_lastScan.onPicture = m_profile.FindSinglePoints(work, segments, points, found, &m_lastScan.analysed, &strayings,
+                                                      &rising, &lone, &levels);
     m_lastEdges.clear();
     m_lastProfiles = static_cast<int>(segments.size());
     m_lastSegments = segments;
     for (size_t i = 0; i < segments.size(); ++i)
         if (found[i]) {
             edges.push_back(points[i]);
-            m_lastEdges.push_back({static_cast<int>(i), strayings[i], rising[i] != 0, lone[i] != 0});
+            m_lastEdges.push_back({static_cast<int>(i), strayings[i], rising[i] != 0, lone[i] != 0, levels[i]});
         }
     return edges.empty() ? 0 : 1;
 }
@@ -104,6 +105,11 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOIN
     const size_t first = edges.size() >= m_lastEdges.size() ? edges.size() - m_lastEdges.size() : edges.size();
     double squares = 0.0;
     double strayings = 0.0;
+    double contrast = 0.0;
+    double noises = 0.0;
+    // The agreeing points' levels and profiles, in scan order.
+    std::vector<const CEdgeProfile::StepLevels*> levels;
+    std::vector<int> profiles;
     // The lengths of the runs of agreeing points on adjacent profiles, in scan order.
     std::vector<int> runs;
     int previous = -2;
@@ -117,6 +123,10 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOIN
         a.lone += source.lone ? 1 : 0;
         squares += d * d;
         strayings += source.straying * source.straying;
+        contrast += source.levels.bright - source.levels.dark;
+        noises += source.levels.noise * source.levels.noise;
+        levels.push_back(&source.levels);
+        profiles.push_back(source.profile);
         if (!runs.empty() && source.profile == previous + 1)
             ++runs.back();
         else
@@ -134,6 +144,40 @@ CQvGObjectAutoLine::Agreement CQvGObjectAutoLine::Weigh(const std::vector<_RPOIN
         a.agreeing > freedoms ? std::sqrt(squares / (a.agreeing - freedoms)) : std::numeric_limits<double>::infinity();
     if (a.agreeing > 0)
         a.explained = std::sqrt(kGridScatter * kGridScatter + strayings / a.agreeing);
+    if (levels.size() > 1) {
+        // Round a closed scan the points run on from its last profile to its first: they start after the widest
+        // gap between them, where the edge, seen over a part of the scan, begins.
+        if (closed) {
+            size_t start = 0;
+            int widest = profiles.front() + m_lastProfiles - profiles.back();
+            for (size_t i = 1; i < profiles.size(); ++i)
+                if (profiles[i] - profiles[i - 1] > widest) {
+                    widest = profiles[i] - profiles[i - 1];
+                    start = i;
+                }
+            std::rotate(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(start), levels.end());
+        }
+        // The levels' differences from one point to the next over [from, to) of them.
+        const auto spread = [&](size_t from, size_t to) {
+            double changes = 0.0;
+            for (size_t i = from + 1; i < to; ++i) {
+                const double darker = levels[i]->dark - levels[i - 1]->dark;
+                const double brighter = levels[i]->bright - levels[i - 1]->bright;
+                changes += darker * darker + brighter * brighter;
+            }
+            return std::sqrt(changes / (2.0 * static_cast<double>(to - from - 1)) / 2.0);
+        };
+        const size_t n = levels.size();
+        a.levelSpread = spread(0, n);
+        for (const auto& [from, to] :
+             {std::pair{size_t{1}, n}, std::pair{size_t{0}, n - 1}, std::pair{size_t{1}, n - 1}})
+            if (to >= from + kLeastLevelPoints)
+                a.levelSpread = std::min(a.levelSpread, spread(from, to));
+        // A level is the mean of a window of samples; the contrast share stands for where the pixels fall.
+        constexpr int kWindow = CEdgeProfile::kLevelFar - CEdgeProfile::kLevelNear + 1;
+        const double share = kLevelShare * contrast / a.agreeing;
+        a.levelExplained = std::sqrt(noises / a.agreeing / kWindow + share * share);
+    }
     return a;
 }
 

@@ -88,6 +88,13 @@ public:
         int lone = 0;            // agreeing points whose step is alone on its profile, with flat sides
         double scatter = 0.0;    // the agreeing points' RMS distance from the fit, for its degrees of freedom
         double explained = 0.0;  // the scatter the sample grid and their profiles' noise explain
+        // How much the grey levels beside the agreeing points differ from one point to the next in scan order (the
+        // RMS of those differences over both sides, over the square root of two: the levels' deviation were they
+        // independent; the least of that with the first, the last or both points left out, kLeastLevelPoints; round
+        // a closed scan the points are taken from the widest gap between them), and what their noise and kLevelShare
+        // explain of it.
+        double levelSpread = 0.0;
+        double levelExplained = 0.0;
     };
 
     // Whether a fit is an edge. Its agreeing points make an edge by themselves (MakeAnEdge), and they are at least
@@ -104,29 +111,53 @@ public:
     // Whether agreeing points make an edge by themselves: kMinAgreeing of them on adjacent profiles (or, on a
     // noisy edge whose profiles miss it here and there, kManyAgreeing of them in all), nearly all on steps of one
     // sense (rising, or falling), scattered about the fit no more than kScatterFactor times what the sample grid and
-    // their profiles' noise explain. Textured picture without an edge (blurred noise) has smooth steps on many
-    // profiles, and a few of them line up by chance: they are seldom on adjacent profiles, rise and fall at random,
-    // and do not lie on a line or circle as closely as the steps of an edge.
+    // their profiles' noise explain, and with one grey level on each side of the edge along it: the levels beside
+    // one point differ from those beside the next no more than kLevelFactor times what the noise and kLevelShare
+    // explain. Textured picture without an edge (blurred noise) has smooth steps on many profiles, and a few of
+    // them line up by chance: they are seldom on adjacent profiles, rise and fall at random, do not lie on a line
+    // or circle as closely as the steps of an edge, and stand between hills and hollows of any grey.
     static bool MakeAnEdge(const Agreement& agreement)
     {
         const int minority = std::min(agreement.rising, agreement.agreeing - agreement.rising);
         return agreement.agreeing >= kMinAgreeing &&
                (agreement.run >= kMinAgreeing || agreement.agreeing >= kManyAgreeing) &&
                kMostlyOneSense * minority <= agreement.agreeing &&
-               agreement.scatter <= kScatterFactor * agreement.explained;
+               agreement.scatter <= kScatterFactor * agreement.explained && LevelsHold(agreement);
     }
+    // Whether the grey levels beside the agreeing points hold along them, as MakeAnEdge asks.
+    static bool LevelsHold(const Agreement& agreement)
+    {
+        return agreement.levelSpread <= kLevelFactor * agreement.levelExplained;
+    }
+    // The share of the edge's contrast (the mean difference of its points' levels) by which the grey levels beside
+    // an edge's points may differ from one point to the next over what the noise explains: where a profile's pixels
+    // fall moves what its windows read by a few hundredths of the contrast on a sharp edge and more on a blurred
+    // one. Shading along the edge changes the levels slowly, which differences between neighbours hardly see.
+    static constexpr double kLevelShare = 0.03;
+    // How many times what the noise and kLevelShare explain the levels may differ by. Edges of contrast 5 to 100
+    // times the noise, blurred by 0.5 to 3 pixels, stay below 1.5 over their length and below 2.8 over any four
+    // adjacent points; nearly all the steps of blurred texture that line up as an edge's are above 3.5 (on smooth
+    // hills of texture, none in 8,000 drawings makes an object, against one in 800 without this rule). The margin
+    // keeps an edge standing out of texture on its sides: a contrast of 100 over hills of deviation 15 snaps as
+    // without the rule; only where the hills come near the edge's own height (deviation 20 and more) are some such
+    // edges refused.
+    static constexpr double kLevelFactor = 4.0;
+    // Where an edge stops within the band, the profile by its end reads a part of the picture beyond it beside the
+    // step: the first or the last agreeing point in scan order may then be left out of the levels' comparison, as
+    // long as this many points remain to compare (fewer let too many chance lineups of texture through).
+    static constexpr size_t kLeastLevelPoints = 5;
     // Whether the edge points of a line drawn too short for kMinAgreeing profiles, but long enough for three, make
     // an edge: every profile on the picture had contrast and kept one step alone, with flat sides, and those steps
-    // are of one sense and lie on the fit as closely as MakeAnEdge asks. (Two points lie on a line whatever they
-    // are: a line drawn shorter than about 11 pixels never snaps.) Blurred texture leaves several steps on most
-    // profiles across it, and uneven ground beside them.
+    // are of one sense, lie on the fit and keep the grey levels beside them as MakeAnEdge asks. (Two points lie on
+    // a line whatever they are: a line drawn shorter than about 11 pixels never snaps.) Blurred texture leaves
+    // several steps on most profiles across it, and uneven ground beside them.
     static bool ShortEdgeAgrees(const Agreement& agreement, const ScanCounts& scan)
     {
         return scan.onPicture < kMinAgreeing && agreement.agreeing >= kMinShortAgreeing &&
                agreement.agreeing == agreement.edges && agreement.agreeing == scan.onPicture &&
                scan.analysed == scan.onPicture && agreement.lone == agreement.agreeing &&
                (agreement.rising == 0 || agreement.rising == agreement.agreeing) &&
-               agreement.scatter <= kScatterFactor * agreement.explained;
+               agreement.scatter <= kScatterFactor * agreement.explained && LevelsHold(agreement);
     }
     static constexpr int kMinShortAgreeing = 3;
     // How far, in degrees, the line a short drawing snaps to may turn from the drawing: a few steps of texture that
@@ -205,6 +236,7 @@ protected:
         double straying = 0.0;
         bool rising = false;
         bool lone = false;
+        CEdgeProfile::StepLevels levels;
     };
     std::vector<EdgeSource> m_lastEdges;
     int m_lastProfiles = 0;

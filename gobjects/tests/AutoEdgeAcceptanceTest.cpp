@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,10 +106,10 @@ double AngleOf(const _RPOINT& c, const _RPOINT& p)
 }  // namespace
 
 // Textured picture without an edge: 1,000 pictures of white noise of standard deviation 20 to 60 grey levels about
-// 128 blurred by 1 to 3 pixels, each under a random drawing of each of the four tools: no tool makes an object, and
-// no angle keeps a first line. On 250 far harsher pictures, whose deviation is that after the blur (smooth hills of
-// up to a third of the grey range), a few steps still line up as an edge's now and then: about one drawing in 500
-// makes a line or an angle, which this bounds.
+// 128 blurred by 1 to 3 pixels, and 250 far harsher ones whose deviation is that after the blur (smooth hills of up
+// to a third of the grey range), each under a random drawing of each of the four tools: no tool makes an object,
+// and no angle keeps a first line. On the harsher pictures a few steps still line up as an edge's now and then,
+// but they stand between hills and hollows of any grey, not between two levels as an edge's do.
 TEST(AutoEdgeAcceptance, BlurredNoiseMakesNoObject)
 {
     constexpr int kW = 160, kH = 120;
@@ -116,7 +118,6 @@ TEST(AutoEdgeAcceptance, BlurredNoiseMakesNoObject)
     int runs = 0;
     const OBJ_SHAPE shapes[] = {SHAPE_AUTO_LINE, SHAPE_AUTO_CIRCLE, SHAPE_AUTO_ARC, SHAPE_AUTO_ANGLE};
     constexpr int kPictures = 1000, kHarsher = 250;
-    int harsherObjects = 0;
     for (int picture = 0; picture < kPictures + kHarsher; ++picture) {
         const double blur = 1.0 + 2.0 * u(random);
         const double sigma = 20.0 + 40.0 * u(random);
@@ -153,17 +154,88 @@ TEST(AutoEdgeAcceptance, BlurredNoiseMakesNoObject)
             }
             ++runs;
             AutoEdgeScene run(image);
-            if (!DrawTool(run, shapes[tool], clicks))
-                continue;
-            if (after)
-                ++harsherObjects;
-            else
-                ADD_FAILURE() << "picture " << picture << " blur " << blur << " sigma " << sigma << ", shape "
-                              << shapes[tool];
+            if (DrawTool(run, shapes[tool], clicks))
+                ADD_FAILURE() << "picture " << picture << (after ? " (harsher)" : "") << " blur " << blur << " sigma "
+                              << sigma << ", shape " << shapes[tool];
         }
     }
     EXPECT_EQ(runs, 4 * (kPictures + kHarsher));
-    EXPECT_LE(harsherObjects, 4 * kHarsher / 200);
+}
+
+// Steps of one height and sense that lie on a line, a little blurred and under little noise, each between its own
+// two grey levels: where the levels beside them jump from one profile to the next, as beside steps of texture, the
+// line makes no object; one pair of levels throughout, or levels that drift along the line as shading makes them
+// (here by the whole contrast over the line's length), snap.
+TEST(AutoEdgeAcceptance, StepsBetweenChangingGreyLevelsAreNoEdge)
+{
+    constexpr int kW = 160, kH = 120;
+    constexpr double kEdgeY = 60.3, kContrast = 90.0;
+    // Profiles lie every 5 pixels from the drawn line's start at x = 20; each reads the patch of 5 columns about it.
+    const struct
+    {
+        const char* levels;
+        std::function<double(int)> dark;  // the dark level of the patch read by profile k
+        bool snaps;
+    } cases[] = {
+        {"jumping", [](int k) { return std::array{40.0, 125.0, 70.0, 150.0, 55.0, 110.0}[static_cast<size_t>(k % 6)]; },
+         false},
+        {"one pair", [](int) { return 70.0; }, true},
+        {"drifting", [](int k) { return 40.0 + kContrast * k / 24.0; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        CQvImage image;
+        image.Create(QV_GRAY8, kW, kH, 0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int k = static_cast<int>(std::floor((x + 0.5 - 17.5) / 5.0));
+                const double share = 0.5 * std::erfc((y + 0.5 - kEdgeY) / std::sqrt(2.0));
+                const double grey = c.dark(std::max(k, 0)) + kContrast * share + noise(random);
+                *image.GetPixel(x, y) = static_cast<BYTE>(std::clamp(std::lround(grey), 0L, 255L));
+            }
+        AutoEdgeScene scene(image);
+        CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE, {{20, 62}, {140, 59}});
+        ASSERT_EQ(line != nullptr, c.snaps);
+        for (int i = 0; line && i < 2; ++i)
+            EXPECT_NEAR(line->GetPoint()[i].y, kEdgeY, 0.5);
+    }
+}
+
+// A straight edge of contrast 100 on a picture whose both sides carry smooth hills of texture (deviation 10 and
+// 15 after a blur of 2 and 3 pixels) stands out of them: the levels beside its points wander with the hills, and
+// it still snaps, close to where it is.
+TEST(AutoEdgeAcceptance, EdgesOverTexturedSidesSnap)
+{
+    constexpr int kW = 200, kH = 160;
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (double blur : {2.0, 3.0})
+        for (double sigma : {10.0, 15.0})
+            for (int run = 0; run < 8; ++run) {
+                SCOPED_TRACE("blur " + std::to_string(blur) + " sigma " + std::to_string(sigma) + " run " +
+                             std::to_string(run));
+                const CQvImage hills = BlurredNoise(kW, kH, 128.0, sigma, blur, true, random);
+                const double degrees = 180 * u(random), cx = 100 + 10 * (u(random) - 0.5),
+                             cy = 80 + 10 * (u(random) - 0.5);
+                const double t = degrees * M_PI / 180;
+                CQvImage picture = BlurredEdgeImage(kW, kH, 60, 100, 1.0, 2.0, 50 + run, [&](double x, double y) {
+                    return -(x - cx) * std::sin(t) - (y - cy) * std::cos(t);
+                });
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        BYTE* p = picture.GetPixel(x, y);
+                        *p = static_cast<BYTE>(std::clamp(*p + *hills.GetPixel(x, y) - 128, 0, 255));
+                    }
+                AutoEdgeScene scene(picture);
+                CQvGObject* line = DrawTool(scene, SHAPE_AUTO_LINE,
+                                            {Click(cx - 60 * std::cos(t), cy + 60 * std::sin(t)),
+                                             Click(cx + 60 * std::cos(t), cy - 60 * std::sin(t))});
+                ASSERT_NE(line, nullptr);
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_LT(DistanceFromLine(line->GetPoint()[i], cx, cy, degrees), 2.0);
+            }
 }
 
 // Lines drawn too short for four profiles (11 to 15 pixels: three profiles) along a fully seen edge (contrast 30

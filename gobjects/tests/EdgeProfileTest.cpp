@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -802,4 +803,37 @@ TEST(EdgeProfile, AStepNearAnEndKeepsTheContrastItHas)
                 }
             }
         }
+}
+
+// The grey levels beside a step are those of its two sides, read off its slope however blurred it is (up to 3
+// pixels) and wherever it lies on the profile (by its start too, where the samples past the end serve), for a
+// rising and a falling step alike; on a clean picture the noise is below a grey level (its greys are rounded).
+TEST(EdgeProfile, LevelsBesideAStepAreThoseOfItsSides)
+{
+    for (double blur : {0.5, 3.0})
+        for (double start : {36.0, 41.0})
+            for (bool rising : {true, false}) {
+                SCOPED_TRACE("blur " + std::to_string(blur) + " start " + std::to_string(start) +
+                             (rising ? " rising" : " falling"));
+                const double edge = 45.3;
+                const CQvImage image = BlurredStraightEdge(100, 60, blur, [&](double x, double) {
+                    return rising ? x - edge : edge - x;
+                });
+                std::vector<CEdgeProfile::Segment> segments;
+                for (int k = 0; k < 4; ++k)
+                    segments.push_back({{start, 20.0 + 5 * k}, {start + 20.0, 20.0 + 5 * k}});
+                CEdgeProfile profile;
+                profile.SetSampledPastEnds(true);
+                std::vector<_RPOINT> points;
+                std::vector<char> found;
+                std::vector<CEdgeProfile::StepLevels> levels;
+                profile.FindSinglePoints(CGreyPixels(&image), segments, points, found, nullptr, nullptr, nullptr,
+                                         nullptr, &levels);
+                for (size_t k = 0; k < segments.size(); ++k) {
+                    ASSERT_TRUE(found[k]) << k;
+                    EXPECT_NEAR(levels[k].dark, 60.0, 3.0) << k;
+                    EXPECT_NEAR(levels[k].bright, 160.0, 3.0) << k;
+                    EXPECT_LT(levels[k].noise, 1.0) << k;
+                }
+            }
 }
