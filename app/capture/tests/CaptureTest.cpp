@@ -13,7 +13,7 @@
 #include "capture/CaptureHostAdapter.h"
 #include "capture/ImageCapture.h"
 #include "view/LiveFeed.h"
-#include "capture/tests/EventLoopWait.h"
+#include "testing/EventLoopWait.h"
 #include "program/ProgramObjects.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"

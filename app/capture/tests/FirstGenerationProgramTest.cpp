@@ -4,7 +4,7 @@
 // option's centred crop, the KH-1300 resolution) is what the next start of the program opens with.
 #include "capture/ImageCapture.h"
 #include "capture/tests/BuiltProgram.h"
-#include "capture/tests/EventLoopWait.h"
+#include "testing/EventLoopWait.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"
 #include "frame/CMainFrame.h"

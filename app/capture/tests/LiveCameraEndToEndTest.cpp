@@ -5,7 +5,7 @@
 // into a file that plays back. The main window is written as a picture into the build tree for a person to look at.
 #include "capture/ImageCapture.h"
 #include "capture/tests/BuiltProgram.h"
-#include "capture/tests/EventLoopWait.h"
+#include "testing/EventLoopWait.h"
 #include "commands/AppCommands.h"
 #include "commands/CommandStrings.h"
 #include "commands/CompanionServices.h"

@@ -1,7 +1,7 @@
 // The program folder as built, with the second-generation drivers' simulated board libraries beside them (loaded
 // first by their paths, so the drivers' own look-up by name finds them): Select Device offers both boards, the
 // chosen one shows live frames, and a capture keeps a frame of the board's size in a document.
-#include "capture/tests/EventLoopWait.h"
+#include "testing/EventLoopWait.h"
 #include "commands/AppCommands.h"
 #include "core/tests/ProgramSessionFolders.h"
 #include "document/CVistrelDoc.h"

@@ -14,6 +14,7 @@
 #include "profile/Registry.h"
 #include "qvcodec/CQvImageCodec.h"
 #include "resources/StringTable.h"
+#include "testing/EventLoopWait.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/StalledRead.h"
 #include "ui/MessageBox.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,27 +43,19 @@ using testing_support::MessageBoxes;
 
 namespace {
 
+// A listing or a read the test lets go comes back within this, even on a busy machine.
+constexpr int kPatienceMs = 30000;
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Serves the window's events until `done` holds, for half a minute at most; whether it holds.
-template <class Done>
-bool PumpUntil(Done done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // The folders' listings come back beside the window's thread: serves the window until the dock shows them all.
 void WaitForListings(const CThumbnailDockWnd& dock)
 {
-    EXPECT_TRUE(PumpUntil([&] { return !dock.IsListing(); })) << "a folder listing did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return !dock.IsListing(); }, kPatienceMs)) << "a folder listing did not come back";
 }
 
 class ThumbnailDockTest : public ::testing::Test
@@ -481,7 +473,7 @@ TEST_F(ThumbnailDockTest, FoldersFilledLaterKeepTheStoredFolderUntilFilled)
     {
         auto dock = MakeDock("Top\\a\\b", true);
         dock->FillFolders();
-        ASSERT_TRUE(PumpUntil([&] { return m_stalled.Entered(); }));
+        ASSERT_TRUE(WaitUntil([&] { return m_stalled.Entered(); }, kPatienceMs));
     }
     EXPECT_EQ(m_written, "Top\\a\\b");
     // The listing the dock did not wait for ends before the next test counts given-up work.
@@ -542,7 +534,7 @@ TEST_F(ThumbnailDockTest, AFolderWhoseListingHangsLeavesTheWindowAnsweringAndFil
 
     bool timerFired = false;
     QTimer::singleShot(0, dock.get(), [&] { timerFired = true; });
-    ASSERT_TRUE(PumpUntil([&] { return timerFired && m_stalled.Entered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return timerFired && m_stalled.Entered(); }, kPatienceMs));
     QTreeWidget* tree = dock->FolderView()->Tree();
     QTreeWidgetItem* a = tree->topLevelItem(0)->child(0);
     ASSERT_EQ(a->text(0), "a");
@@ -576,7 +568,7 @@ TEST_F(ThumbnailDockTest, AFolderChosenWhileTheStoredOneIsStillBeingFoundStays)
     QObject::connect(dock->FolderView(), &CThumbnailFolderView::SelectionRestored,
                      [&restored](bool found) { restored = found; });
     dock->FillFolders();
-    ASSERT_TRUE(PumpUntil([&] { return m_stalled.Entered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return m_stalled.Entered(); }, kPatienceMs));
     QTreeWidget* tree = dock->FolderView()->Tree();
     QTreeWidgetItem* a = tree->topLevelItem(0)->child(0);
     QTreeWidgetItem* out = tree->topLevelItem(0)->child(1);

@@ -5,6 +5,7 @@
 #include "thumbstrip/ThumbnailLoader.h"
 
 #include "qvcodec/CQvImageCodec.h"
+#include "testing/EventLoopWait.h"
 #include "testing/HostileImageFiles.h"
 #include "testing/StalledRead.h"
 #include "ui/WorkOffUiThread.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+// A listing or a read the test lets go comes back within this, even on a busy machine.
+constexpr int kPatienceMs = 30000;
+
 // Small colour images written by our own codec, each a different shade.
 void WriteImages(const QString& folder, int count)
 {
@@ -50,17 +54,6 @@ void WriteBroken(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x89PNG\r\n\x1a\n this is not a picture");
-}
-
-// Serves the window's events until `done` holds, for half a minute at most; whether it holds.
-template <class Done>
-bool PumpUntil(Done done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 }  // namespace
@@ -129,7 +122,7 @@ TEST(ThumbnailStrip, FolderOfFiveHundredLoadsOffTheWindowThreadAndArrivesAFewTil
 
     ASSERT_EQ(strip.ShowFolder(dir.path().toStdString()), 1);
     // The tiles come with the folder's listing, made beside the window's thread.
-    ASSERT_TRUE(PumpUntil([&] { return !strip.IsListing(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !strip.IsListing(); }, kPatienceMs));
     EXPECT_EQ(strip.count(), 501);
     EXPECT_EQ(strip.PendingCount(), 501);
     bool answered = false;
@@ -290,7 +283,7 @@ TEST(ThumbnailStrip, AFolderWhoseListingHangsHoldsNeitherTheWindowNorTheNextFold
     EXPECT_FALSE(stalled.Returned()) << "the folder was listed on the window's thread";
     bool timerFired = false;
     QTimer::singleShot(0, &strip, [&] { timerFired = true; });
-    ASSERT_TRUE(PumpUntil([&] { return timerFired && stalled.Entered(); }));
+    ASSERT_TRUE(WaitUntil([&] { return timerFired && stalled.Entered(); }, kPatienceMs));
     EXPECT_TRUE(strip.IsListing());
     EXPECT_EQ(strip.count(), 0);
     EXPECT_EQ(strip.viewport()->cursor().shape(), Qt::BusyCursor);
@@ -301,14 +294,14 @@ TEST(ThumbnailStrip, AFolderWhoseListingHangsHoldsNeitherTheWindowNorTheNextFold
     bool complete = false;
     QObject::connect(&strip, &CThumbnailMain::FolderComplete, [&] { complete = true; });
     strip.ShowFolder(next.path().toStdString());
-    ASSERT_TRUE(PumpUntil([&] { return complete; })) << "the next folder waited for the hanging listing";
+    ASSERT_TRUE(WaitUntil([&] { return complete; }, kPatienceMs)) << "the next folder waited for the hanging listing";
     EXPECT_EQ(strip.count(), 3);
     EXPECT_FALSE(strip.IsListing());
     EXPECT_EQ(strip.viewport()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(hangingListings.load(), 1);
 
     stalled.Unblock();
-    ASSERT_TRUE(PumpUntil([&] { return stalled.Returned(); }));
+    ASSERT_TRUE(WaitUntil([&] { return stalled.Returned(); }, kPatienceMs));
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(strip.GetFolder(), next.path().toStdString());
@@ -337,12 +330,12 @@ TEST(ThumbnailStrip, ReadsStuckInOneFolderDoNotKeepTheNextFolderFromFillingIn)
             return LoadThumbnail(path, box);
         });
         strip.ShowFolder(stuck.path().toStdString());
-        ASSERT_TRUE(PumpUntil([&] { return entered->load() == workers; }));
+        ASSERT_TRUE(WaitUntil([&] { return entered->load() == workers; }, kPatienceMs));
 
         bool complete = false;
         QObject::connect(&strip, &CThumbnailMain::FolderComplete, [&] { complete = true; });
         strip.ShowFolder(next.path().toStdString());
-        ASSERT_TRUE(PumpUntil([&] { return complete; })) << "the next folder's files waited for the stuck reads";
+        ASSERT_TRUE(WaitUntil([&] { return complete; }, kPatienceMs)) << "the next folder's files waited for the stuck reads";
         EXPECT_EQ(strip.GetTileState((next.path() + "/img0001.png").toStdString()), CThumbnailMain::kReady);
         EXPECT_FALSE(stalled.Returned());
         EXPECT_EQ(GivenUpWorkStillRunning(), givenUpBefore + workers);

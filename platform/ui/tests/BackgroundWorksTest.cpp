@@ -2,6 +2,7 @@
 // other, and one whose owner went is given up, never waited for, and delivers nothing.
 #include "ui/BackgroundWorks.h"
 
+#include "testing/EventLoopWait.h"
 #include "testing/StalledRead.h"
 #include "ui/WorkOffUiThread.h"
 
@@ -19,15 +20,8 @@
 
 namespace {
 
-template <class Done>
-bool PumpUntil(Done done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+// A listing or a read the test lets go comes back within this, even on a busy machine.
+constexpr int kPatienceMs = 30000;
 
 }  // namespace
 
@@ -54,13 +48,13 @@ TEST(BackgroundWorks, AHangingWorkHoldsNeitherTheUiThreadNorTheWorksAfterIt)
 
     bool timerFired = false;
     QTimer::singleShot(0, &receiver, [&] { timerFired = true; });
-    ASSERT_TRUE(PumpUntil([&] { return timerFired && !delivered.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return timerFired && !delivered.empty(); }, kPatienceMs));
     EXPECT_EQ(delivered, std::vector<int>{2}) << "the second work did not wait for the first";
     EXPECT_EQ(deliveredOnUiThread, true);
     EXPECT_EQ(works.Running(), 1);
 
     stalled.Unblock();
-    ASSERT_TRUE(PumpUntil([&] { return delivered.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return delivered.size() == 2; }, kPatienceMs));
     EXPECT_EQ(delivered, (std::vector<int>{2, 1}));
     EXPECT_EQ(works.Running(), 0);
 }
@@ -81,7 +75,7 @@ TEST(BackgroundWorks, AnOwnerThatGoesLeavesItsHangingWorkGivenUpAndGetsNoResult)
                 return 1;
             },
             [&delivered](int) { delivered = true; });
-        ASSERT_TRUE(PumpUntil([&] { return stalled.Entered(); }));
+        ASSERT_TRUE(WaitUntil([&] { return stalled.Entered(); }, kPatienceMs));
     }
     EXPECT_FALSE(stalled.Returned()) << "the owner waited for the work";
     EXPECT_EQ(GivenUpWorkStillRunning(), givenUpBefore + 1);

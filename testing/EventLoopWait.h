@@ -2,7 +2,7 @@
 // without sleeping past the moment it happens.
 #pragma once
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 // False when `done` still does not hold after `ms` milliseconds.
@@ -14,7 +14,7 @@ bool WaitUntil(Done done, int ms = 5000)
     while (!done()) {
         if (timer.elapsed() > ms)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }
