@@ -97,6 +97,23 @@ double Ccw(double from, double degrees)
     return std::fmod(std::fmod(degrees - from, 360.0) + 720.0, 360.0);
 }
 
+// The circle through a made arc's three points and the arc it measures (screen degrees, counter-clockwise).
+struct MeasuredArc
+{
+    _RPOINT centre{};
+    double radius = 0, start = 0, extent = 0;
+};
+bool Measure(const CQvGObject* arc, MeasuredArc& m)
+{
+    const _RPOINT* p = arc->GetPoint();
+    _RPOINT a{}, b{};
+    double ignored = 0;
+    if (CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], m.centre, m.radius, a, ignored, b, ignored, ignored) != 1)
+        return false;
+    CQvGObjectAutoArc::ArcHolding(m.centre, p[0], p[1], p[2], m.start, m.extent);
+    return true;
+}
+
 // The screen angle of p seen from c.
 double AngleOf(const _RPOINT& c, const _RPOINT& p)
 {
@@ -446,13 +463,10 @@ TEST(AutoEdgeAcceptance, PartlySeenArcsAndCirclesAreRightOrRefused)
             continue;
         }
         ++madeArcs;
-        _RPOINT centre{};
-        double radius = 0, start = 0, extent = 0, ignored = 0;
-        _RPOINT a{}, b{};
-        ASSERT_EQ(
-            CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored), 1);
+        MeasuredArc m;
+        ASSERT_TRUE(Measure(obj, m));
+        const auto& [centre, radius, start, extent] = m;
         EXPECT_NEAR(radius, r, 0.02 * r);
-        CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
         // The measured arc's ends and middle, seen from the disc's centre, lie on the shown part of the rim.
         const double slack = 5.0 / r * 180 / M_PI + 1.0;
         for (double along : {0.0, 0.5, 1.0}) {
@@ -486,13 +500,9 @@ TEST(AutoEdgeAcceptance, AnArcSeenNextToItsFirstClickIsNeverItsComplement)
         if (!arc)
             continue;
         ++made;
-        const _RPOINT* p = arc->GetPoint();
-        _RPOINT centre{};
-        double radius = 0, start = 0, extent = 0, ignored = 0;
-        _RPOINT a{}, b{};
-        ASSERT_EQ(
-            CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored), 1);
-        CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
+        MeasuredArc m;
+        ASSERT_TRUE(Measure(arc, m));
+        const auto& [centre, radius, start, extent] = m;
         EXPECT_LT(extent, seen + 6.0);
         EXPECT_GT(extent, seen - 12.0);
         EXPECT_NEAR(radius, r, 0.02 * r);
@@ -598,13 +608,9 @@ TEST(AutoArc, EndsWhereTheRimStopsBetweenTheProfiles)
                                     OnCircle(c.x, c.y, r + 2, k.from + k.extent + k.beyond),
                                     OnCircle(c.x, c.y, r + 2, k.from + k.extent / 2)});
         ASSERT_NE(arc, nullptr);
-        const _RPOINT* p = arc->GetPoint();
-        _RPOINT centre{};
-        double radius = 0, start = 0, extent = 0, ignored = 0;
-        _RPOINT a{}, b{};
-        ASSERT_EQ(
-            CQvGObjectAutoArc::GetArcFrom3Points(p[0], p[1], p[2], centre, radius, a, ignored, b, ignored, ignored), 1);
-        CQvGObjectAutoArc::ArcHolding(centre, p[0], p[1], p[2], start, extent);
+        MeasuredArc m;
+        ASSERT_TRUE(Measure(arc, m));
+        const auto& [centre, radius, start, extent] = m;
         EXPECT_NEAR(Ccw(k.from - 180, start), 180.0, 1.5);
         EXPECT_NEAR(extent, k.extent, 2.0);
     }
