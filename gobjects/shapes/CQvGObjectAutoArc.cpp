@@ -133,7 +133,8 @@ void CQvGObjectAutoArc::Finish()
     // Three clicks nearly on one line, the third beyond an end, draw the long way round a circle far larger than
     // the picture: millions of profiles, nearly all off it, would hold the user up for minutes. No circle runs
     // longer on a picture than the picture's perimeter, so an arc over twice that lies mostly off the picture.
-    if (extent * std::numbers::pi / 180.0 * drawnRadius > kMostPerimeters * 2.0 * (work.GetWidth() + work.GetHeight()))
+    const double perimeter = 2.0 * (work.GetWidth() + work.GetHeight());
+    if (extent * std::numbers::pi / 180.0 * drawnRadius > kMostPerimeters * perimeter)
         return;
     // Clockwise radians from the counter-clockwise screen degrees; the scan runs backwards over the arc, that is
     // counter-clockwise on screen from `start`.

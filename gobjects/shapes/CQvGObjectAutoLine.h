@@ -2,10 +2,10 @@
 // every 5 pixels along the line, each 20 pixels across it from its right-hand side (as seen on screen) to its
 // left, find the first edge; a robust line through the edge points replaces the drawn points, spanning its
 // inliers where the edge was seen (a few stray ones beyond profiles that missed the edge left out, SeenStretch),
-// and the object reports what a line reports. No edge leaves the object failed (state 32), which the container discards: fewer
-// than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles on flat picture or
-// beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band snaps when its
-// points make an edge by themselves. Editing afterwards never detects again. Base of the other automatic tools,
+// and the object reports what a line reports. No edge leaves the object failed (state 32), which the container
+// discards: fewer than two edge points, or a fit its edge points do not agree with (EdgePointsAgree). Profiles on
+// flat picture or beyond the picture's inset do not vote against a fit, so an edge seen by a part of the band
+// snaps when its points make an edge by themselves. Editing afterwards never detects again. Base of the other automatic tools,
 // which share its profile analyser, band scan and agreement rule.
 // Points in image pixels; the edges are sought in the container's active image. UI thread only.
 #pragma once
