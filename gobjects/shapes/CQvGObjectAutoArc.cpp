@@ -157,33 +157,20 @@ void CQvGObjectAutoArc::Finish()
         const auto signedDistance = [&](const _RPOINT& p) {
             return std::hypot(p.x - centre.x, p.y - centre.y) - radius;
         };
-        std::vector<_RPOINT> agreeing;
-        std::vector<int> profiles;
-        for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
-            if (std::abs(signedDistance(edges[i])) <= kAgreement) {
-                agreeing.push_back(edges[i]);
-                profiles.push_back(m_lastEdges[i].profile);
-            }
-        if (agreeing.empty())
+        SeenEnds seen;
+        if (!FindSeenEnds(work, edges, kAgreement, signedDistance, seen) || seen.firstProfile == seen.lastProfile)
             return;
-        const auto misses = MissesBefore(work, profiles, signedDistance);
-        const auto [first, last] = SeenStretch(misses);
-        const int firstProfile = profiles[first];
-        const int lastProfile = profiles[last];
-        _RPOINT firstPoint = agreeing[first];
-        _RPOINT lastPoint = agreeing[last];
-        if (firstProfile == lastProfile)
-            return;
+        const int firstProfile = seen.firstProfile;
+        const int lastProfile = seen.lastProfile;
         // The scan's profiles lie 5 pixels apart, so the edge may go on for most of a step past each end profile:
         // the ends are sought between the end profile and its outer neighbour (or the drawn end).
-        const bool rising = MostlyRising(edges, centre, radius);
         const auto profileAngle = [&](int profile) { return start + profile * stepDegrees; };
-        const EndSearch search{work, drawnCentre, inner, outer, centre, radius, rising};
-        firstPoint = SeekEnd(search, profileAngle(firstProfile),
-                             firstProfile > 0 ? profileAngle(firstProfile - 1) : start, firstPoint);
-        lastPoint = SeekEnd(search, profileAngle(lastProfile),
-                            lastProfile + 1 < m_lastProfiles ? profileAngle(lastProfile + 1) : start + extent,
-                            lastPoint);
+        const EndSearch search{work, drawnCentre, inner, outer, centre, radius, seen.mostlyRising};
+        const _RPOINT firstPoint = SeekEnd(search, profileAngle(firstProfile),
+                                           firstProfile > 0 ? profileAngle(firstProfile - 1) : start, seen.first);
+        const _RPOINT lastPoint =
+            SeekEnd(search, profileAngle(lastProfile),
+                    lastProfile + 1 < m_lastProfiles ? profileAngle(lastProfile + 1) : start + extent, seen.last);
         const double midway = start + (firstProfile + lastProfile) / 2.0 * stepDegrees;
         const _RPOINT middle = CirclePoint(drawnCentre, drawnRadius, midway);
         double seenStart = 0.0;
@@ -202,18 +189,6 @@ void CQvGObjectAutoArc::Finish()
     m_state = GS_FINISHED;
     GetMBR();
     AddLabelBetweenFirstPoints();
-}
-
-bool CQvGObjectAutoArc::MostlyRising(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius) const
-{
-    int rising = 0;
-    int agreeing = 0;
-    for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
-        if (std::abs(std::hypot(edges[i].x - centre.x, edges[i].y - centre.y) - radius) <= kAgreement) {
-            ++agreeing;
-            rising += m_lastEdges[i].rising ? 1 : 0;
-        }
-    return 2 * rising > agreeing;
 }
 
 _RPOINT CQvGObjectAutoArc::SeekEnd(const EndSearch& search, double seen, double unseen, _RPOINT end)

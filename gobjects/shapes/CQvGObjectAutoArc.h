@@ -73,8 +73,6 @@ private:
         double radius = 0.0;
         bool rising = false;  // the sense of the steps the fit's points lie on
     };
-    // Whether most edge points of the last scan that agree with the circle lie on rising steps.
-    bool MostlyRising(const std::vector<_RPOINT>& edges, const _RPOINT& centre, double radius) const;
     // The end of the seen stretch between the profile at screen angle `seen` (about the drawn centre), whose edge
     // point `end` agrees with the fitted circle, and the angle `unseen` where the edge was not seen: profiles laid
     // half-way, each time, move the end while their first edge lies on the circle in the fit's sense.

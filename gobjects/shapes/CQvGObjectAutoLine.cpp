@@ -209,41 +209,54 @@ bool CQvGObjectAutoLine::SnapLine(const CGreyPixels& work, _RPOINT& q0, _RPOINT&
     const _RPOINT a{start.x, start.y};
     const _RPOINT b{end.x, end.y};
     const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const auto signedDistance = [&](const _RPOINT& p) {
+        return ((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
+    };
     // The fit's inliers are the points within its inlier distance of the line.
-    const Agreement agreement = Weigh(edges, kMdInlierDistance, 2, false, [&](const _RPOINT& p) {
-        return std::abs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
-    });
+    const Agreement agreement =
+        Weigh(edges, kMdInlierDistance, 2, false, [&](const _RPOINT& p) { return std::abs(signedDistance(p)); });
     if (!EdgePointsAgree(agreement, m_lastScan) &&
         !(ShortEdgeAgrees(agreement, m_lastScan) && AlongTheDrawing(q0, q1, a, b)))
         return false;
     // The line spans its inliers where the edge was seen: the fit put its ends at the extreme ones.
-    const auto signedDistance = [&](const _RPOINT& p) {
-        return ((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
-    };
-    std::vector<_RPOINT> inliers;
-    std::vector<int> profiles;
-    for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
-        if (std::abs(signedDistance(edges[i])) <= kMdInlierDistance) {
-            inliers.push_back(edges[i]);
-            profiles.push_back(m_lastEdges[i].profile);
-        }
-    if (!inliers.empty()) {
-        const auto misses = MissesBefore(work, profiles, signedDistance);
-        const auto [first, last] = SeenStretch(misses);
+    SeenEnds seen;
+    if (FindSeenEnds(work, edges, kMdInlierDistance, signedDistance, seen) && seen.firstProfile != seen.lastProfile) {
         const double ux = (b.x - a.x) / length;
         const double uy = (b.y - a.y) / length;
         const auto along = [&](const _RPOINT& p) {
             const double t = (p.x - a.x) * ux + (p.y - a.y) * uy;
             return _RPOINT{a.x + t * ux, a.y + t * uy};
         };
-        if (first < last) {
-            q0 = along(inliers[first]);
-            q1 = along(inliers[last]);
-            return true;
-        }
+        q0 = along(seen.first);
+        q1 = along(seen.last);
+        return true;
     }
     q0 = a;
     q1 = b;
+    return true;
+}
+
+bool CQvGObjectAutoLine::FindSeenEnds(const CGreyPixels& work, const std::vector<_RPOINT>& edges, double tolerance,
+                                      const std::function<double(const _RPOINT&)>& signedDistance,
+                                      SeenEnds& ends) const
+{
+    std::vector<_RPOINT> agreeing;
+    std::vector<int> profiles;
+    int rising = 0;
+    for (size_t i = 0; i < edges.size() && i < m_lastEdges.size(); ++i)
+        if (std::abs(signedDistance(edges[i])) <= tolerance) {
+            agreeing.push_back(edges[i]);
+            profiles.push_back(m_lastEdges[i].profile);
+            rising += m_lastEdges[i].rising ? 1 : 0;
+        }
+    if (agreeing.empty())
+        return false;
+    const auto [first, last] = SeenStretch(MissesBefore(work, profiles, signedDistance));
+    ends.first = agreeing[first];
+    ends.last = agreeing[last];
+    ends.firstProfile = profiles[first];
+    ends.lastProfile = profiles[last];
+    ends.mostlyRising = 2 * rising > static_cast<int>(agreeing.size());
     return true;
 }
 

@@ -215,6 +215,20 @@ protected:
     // seen it, and misses nothing.
     std::vector<int> MissesBefore(const CGreyPixels& work, const std::vector<int>& agreeing,
                                   const std::function<double(const _RPOINT&)>& signedDistance) const;
+    // Where the last scan's edge was seen along a fit: the first and last point of the stretch (SeenStretch) of
+    // its edge points within `tolerance` of the fit, their profiles, and whether most of those points lie on
+    // rising steps.
+    struct SeenEnds
+    {
+        _RPOINT first{};
+        _RPOINT last{};
+        int firstProfile = 0;
+        int lastProfile = 0;
+        bool mostlyRising = false;
+    };
+    // false when no point of `edges` (as the last scan left them) lies within `tolerance` of the fit.
+    bool FindSeenEnds(const CGreyPixels& work, const std::vector<_RPOINT>& edges, double tolerance,
+                      const std::function<double(const _RPOINT&)>& signedDistance, SeenEnds& ends) const;
     // Whether the line a -> b runs within kShortEdgeTilt degrees of the drawn q0 -> q1 (either way).
     static bool AlongTheDrawing(const _RPOINT& q0, const _RPOINT& q1, const _RPOINT& a, const _RPOINT& b);
     // Snaps q0 -> q1 to the edge in the band around it; false (points unchanged) without an edge.
